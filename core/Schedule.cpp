@@ -1,0 +1,44 @@
+#include "Schedule.h"
+
+namespace gjj {
+
+ScheduleCursor::ScheduleCursor(RepaymentMethod method, std::int32_t term, double amount,
+                               double annual_rate)
+    : method_(method), term_(term < 0 ? 0 : term) {
+  monthly_rate_ = Div(Div(annual_rate, 12), 100);
+  if (method_ == RepaymentMethod::kEqualInstallment) {
+    if (monthly_rate_ == 0 && term_ > 0) {
+      // An interest-free loan: the annuity formula would be 0/0, the payment is a plain share.
+      principal_ = Mul(amount, 10000);
+      fixed_ = Div(principal_, term_);
+    } else {
+      // (1+r)^n is evaluated twice, as the formula reads; A keeps extended precision.
+      const long double growth = IntPowerL(1.0L + monthly_rate_, term_);
+      const long double a = CheckedResultL(growth * monthly_rate_);
+      const long double b = CheckedResultL(IntPowerL(1.0L + monthly_rate_, term_) - 1.0L);
+      const long double ratio = DivL(a, b);
+      principal_ = Mul(amount, 10000);
+      fixed_ = StoreDouble(ratio * principal_);
+    }
+  } else {
+    principal_ = Mul(amount, 10000);
+    fixed_ = Div(principal_, term_);
+  }
+  state_.remaining = principal_;
+}
+
+ScheduleSummary ScheduleCursor::Summary() const {
+  ScheduleSummary summary;
+  summary.total_interest = state_.total_interest;
+  summary.total_repayment = Add(principal_, state_.total_interest);
+  if (method_ == RepaymentMethod::kEqualInstallment) {
+    summary.payment = fixed_;
+  } else {
+    summary.payment = state_.first_payment;
+    // With a single period there is no second payment and nothing declines.
+    summary.decline = state_.done >= 2 ? Sub(state_.first_payment, state_.second_payment) : 0.0;
+  }
+  return summary;
+}
+
+}  // namespace gjj
