@@ -1,5 +1,141 @@
 #include "CliMain.h"
 
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CliOptions.h"
+#include "FloatErrors.h"
+#include "LoanFields.h"
+#include "OutputBuffer.h"
+#include "Schedule.h"
+#include "ScheduleWriters.h"
+#include "Separators.h"
+
 namespace gjj::cli {
-int Main(int, char**) { return 64; }
+namespace {
+
+constexpr const char* kProgram = "gjj-cli";
+
+enum ExitCode : int {
+  kOk = 0,
+  kFieldRejected = 2,
+  kMathError = 3,
+  kUsage = 64,     // EX_USAGE
+  kSoftware = 70,  // EX_SOFTWARE
+  kIoError = 74,   // EX_IOERR
+};
+
+// The locale's separator when it is a single byte, else the default.
+char SingleByteOr(const char* text, char fallback) {
+  return text != nullptr && text[0] != '\0' && text[1] == '\0' ? text[0] : fallback;
+}
+
+void TakeSeparatorsFromLocale() {
+  std::setlocale(LC_ALL, "");
+  const std::lconv* conv = std::localeconv();
+  SetCurrentSeparators(
+      Separators{SingleByteOr(conv->decimal_point, '.'), SingleByteOr(conv->thousands_sep, ',')});
+}
+
+void PrintError(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str());
+}
+
+// Flushes stdout; a failed write is an error of its own, whatever happened before.
+int Finish(OutputBuffer& out, int code) {
+  if (!out.Flush()) {
+    PrintError(std::string("cannot write the output: ") + std::strerror(out.Error()));
+    return kIoError;
+  }
+  return code;
+}
+
+int Run(const Options& options, OutputBuffer& out) {
+  const bool json = options.format == OutputFormat::kJson;
+  const auto math_error = [&](const EMathError& error) {
+    if (json) {
+      WriteJsonError("", error.what(), out);
+      return Finish(out, kMathError);
+    }
+    const int code = Finish(out, kMathError);  // what was written stays, the error follows it
+    PrintError(error.what());
+    return code;
+  };
+
+  LoanFields fields;
+  try {
+    fields = ReadLoanFields(options.amount, options.months, options.rate);
+  } catch (const EMathError& error) {
+    return math_error(error);
+  }
+  if (!fields.rejected_field.empty()) {
+    if (json) {
+      WriteJsonError(fields.rejected_field, fields.message, out);
+      return Finish(out, kFieldRejected);
+    }
+    PrintError(fields.rejected_field + ": " + fields.message);
+    return Finish(out, kFieldRejected);
+  }
+
+  std::optional<ScheduleCursor> cursor;
+  try {
+    cursor.emplace(options.method, fields.months, fields.amount, fields.rate);
+  } catch (const EMathError& error) {
+    return math_error(error);
+  }
+
+  try {
+    switch (options.format) {
+      case OutputFormat::kTable:
+        WriteTable(*cursor, options.summary_only, out);
+        break;
+      case OutputFormat::kCsv:
+        WriteCsv(*cursor, options.summary_only, out);
+        break;
+      case OutputFormat::kJson:
+        WriteJson(fields, *cursor, options.summary_only, out);
+        break;
+    }
+  } catch (const EMathError& error) {
+    if (json) return Finish(out, kMathError);  // the JSON object already carries the error
+    return math_error(error);
+  }
+  return Finish(out, kOk);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  try {
+    // A closed pipe must show up as a failed write, not end the process silently.
+    std::signal(SIGPIPE, SIG_IGN);
+    TakeSeparatorsFromLocale();
+
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const auto parsed = ParseOptions(args);
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+      PrintError(usage->message);
+      std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+      return kUsage;
+    }
+    OutputBuffer out(1);
+    if (std::holds_alternative<HelpRequest>(parsed)) {
+      out << HelpText();
+      return Finish(out, kOk);
+    }
+    return Run(std::get<Options>(parsed), out);
+  } catch (const std::exception& error) {
+    PrintError(error.what());
+  } catch (...) {
+    PrintError("unexpected error");
+  }
+  return kSoftware;
+}
+
 }  // namespace gjj::cli

@@ -31,12 +31,26 @@ inline double CheckedResult(double x) {
   return x;
 }
 
-inline double Add(double a, double b) { return CheckedResult(a + b); }
-inline double Sub(double a, double b) { return CheckedResult(a - b); }
-inline double Mul(double a, double b) { return CheckedResult(a * b); }
+// 0 for a finite x, NaN for an infinite or undefined one, so a sum of probes tests several results
+// with one branch. Needs IEEE arithmetic: the build forbids -ffast-math.
+//   FiniteProbe(1e308) -> 0;  FiniteProbe(inf) -> NaN;  FiniteProbe(1) + FiniteProbe(inf) -> NaN
+inline double FiniteProbe(double x) {
+  return x - x;
+}
+
+inline double Add(double a, double b) {
+  return CheckedResult(a + b);
+}
+inline double Sub(double a, double b) {
+  return CheckedResult(a - b);
+}
+inline double Mul(double a, double b) {
+  return CheckedResult(a * b);
+}
 
 // Division with the error of its kind:
-//   Div(1, 0) -> throws EZeroDivide;  Div(0, 0) -> throws EInvalidOp;  Div(1e308, 1e-308) -> EOverflow
+//   Div(1, 0) -> throws EZeroDivide;  Div(0, 0) -> throws EInvalidOp;  Div(1e308, 1e-308) ->
+//   EOverflow
 inline double Div(double a, double b) {
   if (b == 0) {
     if (a == 0 || std::isnan(a)) throw EInvalidOp();

@@ -1,5 +1,7 @@
 #include "Schedule.h"
 
+#include <cmath>
+
 namespace gjj {
 
 ScheduleCursor::ScheduleCursor(RepaymentMethod method, std::int32_t term, double amount,
@@ -25,6 +27,27 @@ ScheduleCursor::ScheduleCursor(RepaymentMethod method, std::int32_t term, double
     fixed_ = Div(principal_, term_);
   }
   state_.remaining = principal_;
+  bounded_ = RowsCannotOverflow();
+}
+
+bool ScheduleCursor::RowsCannotOverflow() const {
+  if (method_ != RepaymentMethod::kEqualPrincipal) return false;
+  const double p = std::fabs(principal_);
+  return p <= 0x1p900 && std::fabs(monthly_rate_) <= 0x1p20 &&
+         std::fabs(state_.remaining) <= 4 * p && std::fabs(state_.total_interest) <= 0x1p1000;
+}
+
+void ScheduleCursor::ThrowRowError() const {
+  const double interest = Mul(state_.remaining, monthly_rate_);
+  if (method_ == RepaymentMethod::kEqualInstallment) {
+    Sub(state_.remaining, Sub(fixed_, interest));
+  } else {
+    Add(fixed_, interest);
+    Sub(state_.remaining, fixed_);
+  }
+  Add(state_.total_interest, interest);
+  // Not reached: the same operations just produced a value that is not finite.
+  throw EOverflow();
 }
 
 ScheduleSummary ScheduleCursor::Summary() const {

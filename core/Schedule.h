@@ -57,7 +57,10 @@ class ScheduleCursor {
 
   bool Done() const { return state_.done >= term_; }
   const ScheduleState& State() const { return state_; }
-  void Restore(const ScheduleState& state) { state_ = state; }
+  void Restore(const ScheduleState& state) {
+    state_ = state;
+    bounded_ = RowsCannotOverflow();
+  }
 
   // Computes the next period's row. Throws EOverflow only for absurd inputs. Call while !Done().
   inline ScheduleRow Next();
@@ -66,12 +69,23 @@ class ScheduleCursor {
   ScheduleSummary Summary() const;
 
  private:
+  // Replays the next period with every operation checked and raises the error of the first one
+  // that fails. Called only when the plain computation left a value that is not finite.
+  [[noreturn]] void ThrowRowError() const;
+
+  // True when no remaining period can overflow, so Next() needs no check: equal principal with
+  // |P| <= 2^900, |r| <= 2^20 and a state with |remaining| <= 4|P| and |total| <= 2^1000. Within
+  // 2^31 periods the remaining then stays below 2^932, the interest below 2^953, the payment below
+  // 2^954 and the interest total below 2^1001, all far from the double range.
+  bool RowsCannotOverflow() const;
+
   RepaymentMethod method_;
   std::int32_t term_;
   double principal_;
   double monthly_rate_;
   double fixed_;
   ScheduleState state_;
+  bool bounded_ = false;  // RowsCannotOverflow() for the current state
 };
 
 // Runs a whole schedule: the failing divisions first, then on_start() (the caller empties its
@@ -85,25 +99,39 @@ ScheduleSummary RunSchedule(RepaymentMethod method, std::int32_t term, double am
   return cursor.Summary();
 }
 
+// The row is computed in plain doubles and checked once. The operands are always finite, so any
+// overflow leaves an infinity in a checked result: for equal installments in the remaining (an
+// infinite principal part) or the interest total (an infinite interest); for equal principal in
+// the payment, the remaining or the total. Only then is the row replayed operation by operation to
+// raise the error of the first failing one. Equal principal within the proven bounds (see
+// RowsCannotOverflow) skips even that check.
 inline ScheduleRow ScheduleCursor::Next() {
   ScheduleRow row;
   row.period = static_cast<std::int32_t>(state_.done + 1);
-  row.interest = Mul(state_.remaining, monthly_rate_);
+  row.interest = state_.remaining * monthly_rate_;
+  const double total_interest = state_.total_interest + row.interest;
   if (method_ == RepaymentMethod::kEqualInstallment) {
     row.payment = fixed_;
-    row.principal = Sub(fixed_, row.interest);
+    row.principal = fixed_ - row.interest;
+    row.remaining = state_.remaining - row.principal;
+    if (FiniteProbe(row.remaining) + FiniteProbe(total_interest) != 0) [[unlikely]]
+      ThrowRowError();
   } else {
     row.principal = fixed_;
-    row.payment = Add(fixed_, row.interest);
+    row.payment = fixed_ + row.interest;
+    row.remaining = state_.remaining - fixed_;
+    if (!bounded_ &&
+        FiniteProbe(row.payment) + FiniteProbe(row.remaining) + FiniteProbe(total_interest) != 0)
+        [[unlikely]]
+      ThrowRowError();
     if (row.period == 1) {
       state_.first_payment = row.payment;
     } else if (row.period == 2) {
       state_.second_payment = row.payment;
     }
   }
-  state_.remaining = Sub(state_.remaining, row.principal);
-  state_.total_interest = Add(state_.total_interest, row.interest);
-  row.remaining = state_.remaining;
+  state_.remaining = row.remaining;
+  state_.total_interest = total_interest;
   ++state_.done;
   return row;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and test frameworks
-  g++ cmake make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+  g++ cmake make ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   # libraries the program links
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-charts-dev libqt6charts6-dev

@@ -1,0 +1,14 @@
+// The widget tests' entry: one offscreen QApplication for the whole program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "FontSubstitutes.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  gjj::InstallFontSubstitutes();
+  return RUN_ALL_TESTS();
+}

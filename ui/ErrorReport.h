@@ -1,0 +1,38 @@
+// The application's top-level error report: every event handler runs through Guarded(), so an
+// error escaping a handler (a calculation that divides by zero, say) is shown in one message box
+// and never unwinds through Qt's own code. The program then goes on with the next event.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string_view>
+
+namespace gjj {
+
+// The box's text: the message with "." appended when it is not empty and its last character
+// sorts above ".".
+//   "Floating point division by zero" -> "Floating point division by zero."
+//   "Done!" -> "Done!";  "" -> ""
+QString ErrorReportText(std::string_view message);
+
+// Shows the report (text, caption = application title). Replaceable so that tests never block.
+using ErrorBox = std::function<void(const QString& text, const QString& caption)>;
+void SetErrorBox(ErrorBox box);  // an empty function restores the real message box
+
+// Reports one error through the current box.
+void ReportError(std::string_view message);
+
+// Runs a handler body; whatever it throws is reported, nothing escapes.
+template <class Body>
+void Guarded(Body&& body) noexcept {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  } catch (...) {
+    ReportError("Unknown error");
+  }
+}
+
+}  // namespace gjj

@@ -1,0 +1,30 @@
+// The window's pictures: JPEGs are decoded by libjpeg-turbo directly, so the program does not
+// depend on which image plugins the Qt installation carries.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace gjj {
+
+// Larger pictures are refused, so that a bad header cannot make the decoder allocate at will.
+inline constexpr int kMaxJpegSide = 8192;
+
+// Decodes a whole JPEG into a Format_RGB888 image. Returns a null image when the data is empty,
+// is not a JPEG, is corrupt or truncated (any decoder warning counts as failure), or when either
+// side is above maxSide. Safe on any input; needs no application object.
+QImage DecodeJpeg(const QByteArray& data, int maxSide = kMaxJpegSide);
+
+// Makes sure the compiled-in pictures are registered under ":/assets/". They live in a static
+// library, whose resource object is linked only if something refers to it; this function does.
+// LoadPicture calls it itself; call it before reading ":/assets/" any other way. Idempotent.
+void InitAssets();
+
+// Reads a picture file, usually a resource such as ":/assets/banner.jpg": ".jpg"/".jpeg" through
+// DecodeJpeg, anything else as PNG. Returns a null pixmap when the file is missing, too large or
+// undecodable. Like every QPixmap, needs a QGuiApplication and the GUI thread.
+QPixmap LoadPicture(const QString& resourcePath);
+
+}  // namespace gjj

@@ -1,0 +1,26 @@
+#include "QtFieldAdapters.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace gjj {
+
+std::string QtEditField::Text() const { return edit_.text().toStdString(); }
+
+void QtEditField::SetText(const std::string& text) {
+  edit_.setText(QString::fromStdString(text));
+}
+
+void QtEditField::SelectAll() { edit_.selectAll(); }
+
+// Not a tab focus, so the line edit keeps the selection just made.
+void QtEditField::SetFocus() { edit_.setFocus(Qt::OtherFocusReason); }
+
+void QtMessageLabel::SetText(const std::string& text) {
+  label_.setText(QString::fromStdString(text));
+  const int needed = label_.sizeHint().width();
+  if (needed > label_.width()) label_.resize(needed, label_.height());
+}
+
+}  // namespace gjj

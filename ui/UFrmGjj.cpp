@@ -1,0 +1,442 @@
+#include "UFrmGjj.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <memory>
+#include <string>
+
+#include "ErrorReport.h"
+#include "JpegImage.h"
+#include "PictureButton.h"
+#include "QtFieldAdapters.h"
+#include "ScheduleModel.h"
+#include "ScheduleRows.h"
+#include "ScheduleView.h"
+#include "UTUtils.h"
+#include "UrlOpener.h"
+
+namespace gjj {
+namespace {
+
+const QColor kMessageRed(0xff, 0x00, 0x00);
+const QColor kNoteGrey(0x80, 0x80, 0x80);
+const QColor kLinkBlue(0x00, 0x00, 0xff);
+const QColor kComboMaroon(0x80, 0x00, 0x00);
+
+constexpr int kDefaultTermIndex = 20;  // 20年(240期)
+const char* const kDefaultTerm = "240";
+const char* const kDefaultRate = "5.15";
+const char* const kPaymentLabel = "每期月供：";
+const char* const kFirstPaymentLabel = "首月月供：";
+
+QFont PixelFont(const char* family, int pixels) {
+  QFont font(QString::fromUtf8(family));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QFont NoteFont() { return PixelFont("MS Sans Serif", 11); }
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::Text, colour);
+  palette.setColor(QPalette::ButtonText, colour);
+  widget->setPalette(palette);
+}
+
+QString Money(double value) { return QString::fromStdString(TUtils::MoneyText(value)); }
+
+// The designed pictures; should one be missing the button is still drawn and labelled.
+QPixmap ButtonPicture(const char* resource, const char* caption, bool pressed) {
+  QPixmap picture = LoadPicture(QString::fromLatin1(resource));
+  if (!picture.isNull()) return picture;
+  QPixmap fallback(75, 29);
+  fallback.fill(pressed ? QColor(0xc8, 0x96, 0x1e) : QColor(0xf2, 0xc2, 0x44));
+  QPainter painter(&fallback);
+  painter.setPen(QColor(0x8a, 0x5a, 0x00));
+  painter.drawRect(0, 0, 74, 28);
+  painter.setPen(QColor(0x5a, 0x2d, 0x00));
+  painter.setFont(PixelFont("宋体", 16));
+  painter.drawText(fallback.rect().translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter,
+                   QString::fromUtf8(caption));
+  return fallback;
+}
+
+bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FrmGjj"));
+  resize(kDesignWidth, kDesignHeight);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+  setFont(PixelFont("宋体", 16));
+
+  CreateInputs();
+  CreateButtons();
+  CreateNotes();
+  CreateResults();
+  SetTabOrder();
+
+  // Set-up, in this order; selecting the term from code does not run the term rule.
+  CmbMonths->setMaxVisibleItems(12);
+  CmbMonths->addItem(QStringLiteral("半年(6期)"));
+  for (int years = 1; years <= 30; ++years) {
+    CmbMonths->addItem(QStringLiteral("%1年(%2期)").arg(years).arg(years * 12));
+  }
+  CmbMonths->setCurrentIndex(kDefaultTermIndex);
+  connect(CmbMonths, &QComboBox::activated, this, &TFrmGjj::CmbMonthsChange);
+  TxtMonths->setText(QString::fromLatin1(kDefaultTerm));
+  TxtRate->setText(QString::fromLatin1(kDefaultRate));
+  lblDecline->hide();
+  TxtDecline->hide();
+  LblMsg_1->clear();
+  LblMsg_2->clear();
+  LblMsg_3->clear();
+  InitScheduleColumns();
+}
+
+TFrmGjj::~TFrmGjj() = default;
+
+void TFrmGjj::CreateInputs() {
+  auto label = [this](QLabel*& field, const char* name, const char* text, QRect geometry,
+                      Qt::Alignment alignment = Qt::AlignLeft) {
+    field = new QLabel(QString::fromUtf8(text), this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setTextFormat(Qt::PlainText);
+    field->setGeometry(geometry);
+    field->setAlignment(alignment | Qt::AlignTop);
+  };
+  auto edit = [this](QLineEdit*& field, const char* name, QRect geometry) {
+    field = new QLineEdit(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setGeometry(geometry);
+  };
+  auto message = [&label](QLabel*& field, const char* name, QRect geometry) {
+    label(field, name, "", geometry);
+    field->setFont(NoteFont());
+    SetTextColour(field, kMessageRed);
+  };
+
+  label(StaticText3, "StaticText3", "贷款金额：", {19, 24, 100, 17}, Qt::AlignRight);
+  edit(TxtLoan, "TxtLoan", {121, 21, 120, 24});
+  label(StaticText6, "StaticText6", "万元", {251, 24, 36, 20});
+  message(LblMsg_1, "LblMsg_1", {121, 50, 50, 17});
+
+  label(StaticText4, "StaticText4", "贷款期限：", {19, 74, 100, 17}, Qt::AlignRight);
+  CmbMonths = new QComboBox(this);
+  CmbMonths->setObjectName(QStringLiteral("CmbMonths"));
+  CmbMonths->setGeometry(121, 71, 120, 24);
+  CmbMonths->setEditable(false);
+  SetTextColour(CmbMonths, kComboMaroon);
+  SetTextColour(CmbMonths->view(), kComboMaroon);
+  edit(TxtMonths, "TxtMonths", {121, 111, 64, 24});
+  label(StaticText2, "StaticText2", "个月", {195, 114, 36, 20});
+  message(LblMsg_2, "LblMsg_2", {121, 140, 58, 17});
+
+  label(StaticText12, "StaticText12", "贷款利率：", {19, 164, 100, 17}, Qt::AlignRight);
+  edit(TxtRate, "TxtRate", {121, 161, 88, 24});
+  label(StaticText5, "StaticText5", "%(年利率)", {219, 162, 76, 20});
+  message(LblMsg_3, "LblMsg_3", {121, 191, 58, 17});
+
+  label(StaticText13, "StaticText13", "还款方式：", {19, 211, 100, 17}, Qt::AlignRight);
+  RBtnBenXi = new QRadioButton(QStringLiteral("等额本息"), this);
+  RBtnBenXi->setObjectName(QStringLiteral("RBtnBenXi"));
+  RBtnBenXi->setGeometry(121, 211, 84, 17);
+  RBtnBenXi->setChecked(true);
+  RBtnBenJin = new QRadioButton(QStringLiteral("等额本金"), this);
+  RBtnBenJin->setObjectName(QStringLiteral("RBtnBenJin"));
+  RBtnBenJin->setGeometry(229, 211, 84, 17);
+
+  for (QLineEdit* field : {TxtLoan, TxtMonths, TxtRate}) field->installEventFilter(this);
+
+  // The output fields are created here too, so that every label stands next to its field.
+  label(StaticText7, "StaticText7", "利息总额：", {389, 24, 84, 20});
+  edit(TxtInterest, "TxtInterest", {473, 21, 120, 24});
+  label(StaticText9, "StaticText9", "还款总额：", {647, 24, 84, 20});
+  edit(TxtTotal, "TxtTotal", {731, 21, 120, 24});
+  label(LblPayment, "LblPayment", kPaymentLabel, {389, 74, 84, 20});
+  edit(TxtPayment, "TxtPayment", {473, 71, 120, 24});
+  label(lblDecline, "lblDecline", "每月递减：", {647, 74, 84, 20});
+  edit(TxtDecline, "TxtDecline", {731, 71, 120, 24});
+}
+
+void TFrmGjj::CreateButtons() {
+  ImageList2 = new PictureList(QSize(75, 29), this);
+  ImageList2->setObjectName(QStringLiteral("ImageList2"));
+  ImageList2->Add(ButtonPicture(":/assets/btn_calc_up.jpg", "计算", false));
+  ImageList2->Add(ButtonPicture(":/assets/btn_calc_down.jpg", "计算", true));
+  ImageList2->Add(ButtonPicture(":/assets/btn_reset_up.jpg", "重置", false));
+  ImageList2->Add(ButtonPicture(":/assets/btn_reset_down.jpg", "重置", true));
+
+  BtnCalc = new PictureButton(this);
+  BtnCalc->setObjectName(QStringLiteral("BtnCalc"));
+  BtnCalc->setGeometry(121, 261, 75, 29);
+  BtnCalc->SetPicture(ImageList2->Picture(0));
+  connect(BtnCalc, &PictureButton::Clicked, this, &TFrmGjj::BtnCalcClick);
+  connect(BtnCalc, &PictureButton::MouseDown, this, &TFrmGjj::BtnCalcMouseDown);
+  connect(BtnCalc, &PictureButton::MouseUp, this, &TFrmGjj::BtnCalcMouseUp);
+
+  BtnReset = new PictureButton(this);
+  BtnReset->setObjectName(QStringLiteral("BtnReset"));
+  BtnReset->setGeometry(210, 261, 75, 29);
+  BtnReset->SetPicture(ImageList2->Picture(2));
+  reset_connection_ = connect(BtnReset, &PictureButton::Clicked, this, &TFrmGjj::BtnResetClick);
+  connect(BtnReset, &PictureButton::MouseDown, this, &TFrmGjj::BtnResetMouseDown);
+  connect(BtnReset, &PictureButton::MouseUp, this, &TFrmGjj::BtnResetMouseUp);
+}
+
+void TFrmGjj::CreateNotes() {
+  auto note = [this](QLabel*& field, const char* name, const char* text, QRect geometry,
+                     const QColor& colour) {
+    field = new QLabel(QString::fromUtf8(text), this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setTextFormat(Qt::PlainText);
+    field->setFont(NoteFont());
+    SetTextColour(field, colour);
+    field->setGeometry(geometry);
+  };
+  note(Label1, "Label1", "说明：", {50, 322, 0, 0}, kNoteGrey);
+  Label1->adjustSize();  // sized to its text
+  note(Label2, "Label2", "1、贷款期限和贷款利率可以手动输入；", {73, 346, 250, 13}, kNoteGrey);
+  note(Label3, "Label3", "2、本计算器同样适用于公积金贷款计算；", {73, 373, 264, 13}, kNoteGrey);
+  note(Label4, "Label4", "3、附最新商业贷款和公积金贷款利率表。", {73, 399, 264, 13}, kLinkBlue);
+  Label4->setCursor(Qt::PointingHandCursor);
+  Label4->installEventFilter(this);
+}
+
+void TFrmGjj::CreateResults() {
+  schedule_model_ = new ScheduleModel(this);
+  LVDaiKuan = new ScheduleView(this);
+  LVDaiKuan->setObjectName(QStringLiteral("LVDaiKuan"));
+  LVDaiKuan->setGeometry(389, 122, 488, 297);
+}
+
+void TFrmGjj::SetTabOrder() {
+  QWidget* const order[] = {TxtMonths,  TxtRate,   TxtLoan,   TxtInterest, TxtPayment, TxtTotal,
+                            LVDaiKuan, CmbMonths, RBtnBenXi, RBtnBenJin,  TxtDecline};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TFrmGjj::InitScheduleColumns() {
+  LVDaiKuan->SetSourceModel(schedule_model_);
+  LVDaiKuan->setShowGrid(true);
+  QHeaderView* header = LVDaiKuan->horizontalHeader();
+  header->setStretchLastSection(false);
+  for (int column = 0; column < kScheduleColumnCount; ++column) {
+    header->resizeSection(column, kScheduleColumns[column].width);
+  }
+  LVDaiKuan->verticalHeader()->setDefaultSectionSize(LVDaiKuan->fontMetrics().height() + 4);
+}
+
+void TFrmGjj::RedirectResetClick(QObject* context, std::function<void()> handler) {
+  disconnect(reset_connection_);
+  reset_connection_ = connect(BtnReset, &PictureButton::Clicked, context, std::move(handler));
+}
+
+void TFrmGjj::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Only a real change of visibility, not the window coming back from the taskbar.
+  if (!event->spontaneous()) Guarded([this] { TxtLoan->setFocus(Qt::OtherFocusReason); });
+}
+
+bool TFrmGjj::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == TxtLoan) return TxtLoanKeyDown(key);
+    if (watched == TxtMonths) return TxtMonthsKeyDown(key);
+    if (watched == TxtRate) return TxtRateKeyDown(key);
+  } else if (watched == Label4 && (event->type() == QEvent::MouseButtonPress ||
+                                   event->type() == QEvent::MouseButtonRelease)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      label4_pressed_ = true;
+    } else if (label4_pressed_) {
+      label4_pressed_ = false;
+      if (Label4->rect().contains(mouse->position().toPoint())) Label4Click();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TFrmGjj::TxtLoanKeyDown(int key) {
+  if (!IsEnterKey(key)) return false;
+  BtnCalcClick();
+  return true;
+}
+
+bool TFrmGjj::TxtMonthsKeyDown(int key) { return TxtLoanKeyDown(key); }
+
+bool TFrmGjj::TxtRateKeyDown(int key) { return TxtLoanKeyDown(key); }
+
+void TFrmGjj::CmbMonthsChange() {
+  Guarded([this] {
+    const int index = CmbMonths->currentIndex();
+    if (index < 0) return;
+    TxtMonths->setText(index == 0 ? QStringLiteral("6") : QString::number(index * 12));
+    TxtRate->setText(index < 5 ? QStringLiteral("3.25") : QStringLiteral("3.75"));
+  });
+}
+
+void TFrmGjj::BtnCalcMouseDown() { BtnCalc->SetPicture(ImageList2->Picture(1)); }
+void TFrmGjj::BtnCalcMouseUp() { BtnCalc->SetPicture(ImageList2->Picture(0)); }
+void TFrmGjj::BtnResetMouseDown() { BtnReset->SetPicture(ImageList2->Picture(3)); }
+void TFrmGjj::BtnResetMouseUp() { BtnReset->SetPicture(ImageList2->Picture(2)); }
+
+void TFrmGjj::Label4Click() {
+  Guarded([] { OpenUrl(QString::fromUtf8(GJJ_RATE_TABLE_URL)); });  // a failure goes unnoticed
+}
+
+void TFrmGjj::BtnCalcClick() {
+  Guarded([this] {
+    if (calculating_) return;  // a second request while a long calculation runs
+    LblMsg_1->clear();
+    LblMsg_2->clear();
+    LblMsg_3->clear();
+    std::int32_t error_flag = 0;
+    double amount = 0;
+    std::int32_t term = 0;
+    double rate = 0;
+    QtEditField loan_field(*TxtLoan);
+    QtEditField term_field(*TxtMonths);
+    QtEditField rate_field(*TxtRate);
+    QtMessageLabel loan_message(*LblMsg_1);
+    QtMessageLabel term_message(*LblMsg_2);
+    QtMessageLabel rate_message(*LblMsg_3);
+    TUtils::ReadFloatField(loan_field, loan_message, -1, amount, error_flag);
+    TUtils::ReadIntField(term_field, term_message, -1, term, error_flag);
+    TUtils::ReadFloatField(rate_field, rate_message, -1, rate, error_flag);
+    if (error_flag != 0) return;
+
+    // A cancelled calculation puts the result area back as it was, labels included, so that it
+    // still matches the table it shows.
+    const QString payment_label = LblPayment->text();
+    const bool decline_shown = !TxtDecline->isHidden();
+    const QString decline = TxtDecline->text();
+    bool completed = false;
+    if (RBtnBenXi->isChecked()) {
+      lblDecline->hide();
+      TxtDecline->hide();
+      TxtDecline->clear();
+      LblPayment->setText(QString::fromUtf8(kPaymentLabel));
+      completed = CalcEqualInstallment(term, amount, rate);
+    } else {
+      lblDecline->show();
+      TxtDecline->show();
+      TxtDecline->clear();
+      LblPayment->setText(QString::fromUtf8(kFirstPaymentLabel));
+      completed = CalcEqualPrincipal(term, amount, rate);
+    }
+    if (!completed) {
+      LblPayment->setText(payment_label);
+      lblDecline->setVisible(decline_shown);
+      TxtDecline->setVisible(decline_shown);
+      TxtDecline->setText(decline);
+    }
+  });
+}
+
+void TFrmGjj::BtnResetClick() {
+  Guarded([this] {
+    CmbMonths->setCurrentIndex(kDefaultTermIndex);
+    TxtMonths->setText(QString::fromLatin1(kDefaultTerm));
+    RBtnBenXi->setChecked(true);
+    schedule_model_->Clear();
+    TxtPayment->clear();
+    TxtInterest->clear();
+    TxtTotal->clear();
+    lblDecline->hide();
+    TxtDecline->hide();
+    TxtDecline->clear();
+    LblPayment->setText(QString::fromUtf8(kPaymentLabel));
+    LblMsg_1->clear();
+    LblMsg_2->clear();
+    LblMsg_3->clear();
+    TxtRate->setText(QString::fromLatin1(kDefaultRate));
+    TxtLoan->setFocus(Qt::OtherFocusReason);
+    TxtLoan->clear();
+  });
+}
+
+bool TFrmGjj::CalcEqualInstallment(std::int32_t term, double amount, double rate) {
+  return RunCalculation(RepaymentMethod::kEqualInstallment, term, amount, rate);
+}
+
+bool TFrmGjj::CalcEqualPrincipal(std::int32_t term, double amount, double rate) {
+  return RunCalculation(RepaymentMethod::kEqualPrincipal, term, amount, rate);
+}
+
+bool TFrmGjj::RunCalculation(RepaymentMethod method, std::int32_t term, double amount,
+                             double rate) {
+  // The divisions that can fail come first; their error leaves table and fields untouched.
+  const ScheduleCursor cursor(method, term, amount, rate);
+  calculating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{calculating_};
+
+  auto rows = std::make_unique<ScheduleRows>(cursor);
+  try {
+    if (!BuildRows(*rows)) return false;
+  } catch (...) {
+    // The table receives the rows one by one: those before the failing period stay.
+    schedule_model_->SetRows(std::move(rows));
+    throw;
+  }
+  schedule_model_->SetRows(std::move(rows));
+  const ScheduleSummary summary = schedule_model_->Rows().Summary();
+  TxtPayment->setText(Money(summary.payment));
+  TxtInterest->setText(Money(summary.total_interest));
+  TxtTotal->setText(Money(summary.total_repayment));
+  if (summary.decline) TxtDecline->setText(Money(*summary.decline));
+  return true;
+}
+
+bool TFrmGjj::BuildRows(ScheduleRows& rows) {
+  constexpr std::int64_t kSlice = 1 << 16;     // well under a millisecond of periods
+  constexpr qint64 kProgressAfterMs = 300;     // shorter passes show no progress window
+  constexpr qint64 kRepaintEveryMs = 30;
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<QProgressDialog> progress;
+  qint64 last_update = 0;
+  while (!rows.Advance(kSlice)) {
+    const qint64 now = clock.elapsed();
+    if (!progress) {
+      if (now < kProgressAfterMs) continue;
+      progress = std::make_unique<QProgressDialog>(QStringLiteral("正在计算还款明细……"),
+                                                   QStringLiteral("取消"), 0, rows.Term(), this);
+      progress->setWindowTitle(QApplication::applicationDisplayName());
+      progress->setWindowModality(Qt::WindowModal);
+      progress->setAutoReset(false);
+      progress->setAutoClose(false);
+      progress->setMinimumDuration(0);
+      progress->show();
+    } else if (now - last_update < kRepaintEveryMs) {
+      continue;
+    }
+    last_update = now;
+    progress->setValue(rows.Count());
+    QCoreApplication::processEvents();  // the windows keep repainting, Cancel gets through
+    if (progress->wasCanceled()) return false;
+  }
+  return true;
+}
+
+}  // namespace gjj

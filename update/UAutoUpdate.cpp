@@ -1,0 +1,26 @@
+#include "UAutoUpdate.h"
+
+#include <cmath>
+
+#include "FloatErrors.h"
+#include "Separators.h"
+#include "VersionText.h"
+
+namespace gjj {
+
+std::int32_t TAutoUpdate::CheckNewVersion(const std::string& url, double running_version) {
+  return CheckNewVersion(url, running_version, HttpLimits{});
+}
+
+std::int32_t TAutoUpdate::CheckNewVersion(const std::string& url, double running_version,
+                                          const HttpLimits& limits) {
+  const auto body = HttpGetBody(url, limits);
+  if (!body) return 0;
+  const long double published = ParseVersionText(*body, CurrentSeparators().decimal);
+  // Stored as a double, the nearest value; beyond the double range that store overflows.
+  const double version = static_cast<double>(published);
+  if (std::isinf(version)) throw EOverflow();
+  return running_version >= version ? 0 : 1;
+}
+
+}  // namespace gjj

@@ -1,0 +1,54 @@
+#include "UpdateFlow.h"
+
+#include <thread>
+#include <utility>
+
+#include "UAutoUpdate.h"
+
+namespace gjj {
+
+std::string OpenFailureMessage(const std::string& download_site_url) {
+  return "打开失败，请访问官网 " + download_site_url + " 下载。";
+}
+
+void RunUpdateCheck(IUpdatePrompt& prompt, const UpdateSites& sites) noexcept {
+  RunUpdateCheck(prompt, sites, [](const std::string& url, double running_version) {
+    return TAutoUpdate::CheckNewVersion(url, running_version);
+  });
+}
+
+void RunUpdateCheck(IUpdatePrompt& prompt, const UpdateSites& sites,
+                    const VersionCheck& check) noexcept {
+  try {
+    std::int32_t result = 0;
+    try {
+      result = check(sites.version_file_url, kCurrentVersion);
+    } catch (...) {
+      return;  // network, protocol or version-text failure: stay silent
+    }
+    if (result != 1) return;
+    if (!prompt.AskDownload(kUpdateCaption, kUpdateQuestion)) return;
+    bool opened = false;
+    try {
+      opened = prompt.OpenUrl(sites.download_site_url);
+    } catch (...) {
+      opened = false;  // a failing call counts like a refused one
+    }
+    if (!opened) prompt.ShowOpenFailure(kUpdateCaption, OpenFailureMessage(sites.download_site_url));
+  } catch (...) {
+    // Nobody is there to hear about it.
+  }
+}
+
+void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites) noexcept {
+  if (!prompt) return;
+  try {
+    std::thread([prompt = std::move(prompt), sites = std::move(sites)] {
+      RunUpdateCheck(*prompt, sites);
+    }).detach();
+  } catch (...) {
+    // No thread, no check: the calculator works the same.
+  }
+}
+
+}  // namespace gjj
