@@ -144,6 +144,8 @@ void ScheduleView::OnSourceRowsChanged() {
 void ScheduleView::RefreshWindow(bool data_changed) {
   if (refreshing_) return;
   refreshing_ = true;
+  // Whatever QTableView does to the bar while the window changes is overwritten below.
+  adjusting_ = true;
   const std::int64_t total = SourceRowCount();
   top_ = std::clamp(top_, 0, MaxTop());
   const int count =
@@ -153,17 +155,19 @@ void ScheduleView::RefreshWindow(bool data_changed) {
   syncing_ = false;
   SyncScrollBar();
   SyncSelection();
+  adjusting_ = false;
   refreshing_ = false;
 }
 
 void ScheduleView::SyncScrollBar() {
   QScrollBar* bar = verticalScrollBar();
+  const bool adjusting = adjusting_;
   adjusting_ = true;
   bar->setRange(0, MaxTop());
   bar->setPageStep(FullyVisibleRows());
   bar->setSingleStep(1);
   bar->setValue(top_);
-  adjusting_ = false;
+  adjusting_ = adjusting;
   verticalHeader()->setOffset(0);  // the window itself never scrolls
 }
 
@@ -221,10 +225,15 @@ void ScheduleView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 void ScheduleView::updateGeometries() {
+  const bool adjusting = adjusting_;
   adjusting_ = true;
   QTableView::updateGeometries();  // sizes the headers and sets the bar for the window alone
-  adjusting_ = false;
-  RefreshWindow();
+  adjusting_ = adjusting;
+  if (refreshing_) {
+    SyncScrollBar();  // called from inside a refresh: the window is being set already
+  } else {
+    RefreshWindow();
+  }
 }
 
 void ScheduleView::scrollContentsBy(int dx, int dy) {
@@ -284,10 +293,13 @@ void ScheduleView::keyPressEvent(QKeyEvent* event) {
   SetCurrentRow(static_cast<int>(std::clamp<std::int64_t>(target, 0, total - 1)));
 }
 
-void ScheduleView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  // Recorded first: the base class scrolls to the new current row, which re-syncs the selection.
-  if (!syncing_ && current.isValid()) current_ = top_ + current.row();
-  QTableView::currentChanged(current, previous);
+void ScheduleView::selectionChanged(const QItemSelection& selected,
+                                    const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  if (syncing_) return;
+  // The user's own selection (a click, the space bar); the view's current cell alone is not one.
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  current_ = rows.isEmpty() ? -1 : top_ + rows.front().row();
 }
 
 }  // namespace gjj

@@ -9,8 +9,11 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <climits>
+#include <ostream>
 
 #include "ScheduleView.h"
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace gjj {
 namespace {
@@ -40,8 +43,8 @@ class ScheduleViewTest : public testing::Test {
   void SetUp() override {
     view_.resize(488, 297);
     view_.verticalHeader()->setDefaultSectionSize(20);
-    view_.horizontalHeader()->resizeSection(0, 60);
     view_.SetSourceModel(&model_);
+    view_.horizontalHeader()->resizeSection(0, 60);
     view_.show();
     QCoreApplication::processEvents();
   }

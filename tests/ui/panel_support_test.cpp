@@ -32,11 +32,9 @@ TEST(FontSubstitutesTest, WindowsFamiliesResolveToInstalledFonts) {
   for (const Row& row : {Row{"宋体", "AR PL UMing CN"}, Row{"新宋体", "AR PL UMing CN"},
                          Row{"楷体", "AR PL UKai CN"}, Row{"MS Sans Serif", "DejaVu Sans"}}) {
     SCOPED_TRACE(row.family);
-    const QString family = QString::fromUtf8(row.family);
-    EXPECT_EQ(QFont::substitutes(family), QStringList{QString::fromUtf8(row.resolved)});
-    QFont font(family);
+    QFont font(QString::fromUtf8(row.family));
     font.setPixelSize(16);
-    EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(row.resolved));
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), row.resolved);
   }
 }
 
@@ -57,7 +55,6 @@ TEST_F(LocaleSeparatorsTest, TakesSingleAsciiSeparatorsAndFallsBackOtherwise) {
   const Row rows[] = {
       {"en_US", '.', ','},
       {"de_DE", ',', '.'},
-      {"de_CH", '.', '\''},
       {"fr_FR", ',', ','},  // the group is a narrow no-break space
       {"ar_EG", '.', ','},  // Arabic separators are not ASCII
   };

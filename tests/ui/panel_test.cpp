@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QTimer>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "Separators.h"
 #include "UFrmGjj.h"
 #include "UrlOpener.h"
+
+// Readable failures.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace gjj {
 namespace {
@@ -99,6 +103,14 @@ class PanelTest : public testing::Test {
     QString payment, interest, total, decline, payment_label;
     bool decline_shown;
     bool operator==(const Results&) const = default;
+    friend void PrintTo(const Results& r, std::ostream* out) {
+      *out << r.rows << " rows, first [";
+      for (const QString& cell : r.first_row) *out << cell.toStdString() << ' ';
+      *out << "], payment " << r.payment.toStdString() << ", interest " << r.interest.toStdString()
+           << ", total " << r.total.toStdString() << ", decline " << r.decline.toStdString()
+           << (r.decline_shown ? " shown" : " hidden") << ", label "
+           << r.payment_label.toStdString();
+    }
   };
   Results Snapshot() const {
     return {Rows(),
@@ -504,7 +516,7 @@ TEST_F(PanelTest, ErrorInsideTheScheduleKeepsTheRowsBeforeIt) {
 }
 
 TEST_F(PanelTest, CancellingALongCalculationChangesNothing) {
-  Calculate("100", "240", "5.15", true);
+  Calculate("100", "240", "5.15", false);
   const Results before = Snapshot();
 
   bool progress_seen = false;
@@ -517,7 +529,7 @@ TEST_F(PanelTest, CancellingALongCalculationChangesNothing) {
     }
   });
   canceller.start(20);
-  Calculate("100", "2147483647", "5.15", false);  // switches the method, then cancelled
+  Calculate("100", "2147483647", "5.15", true);  // switches the method, then cancelled
   canceller.stop();
 
   EXPECT_TRUE(progress_seen);

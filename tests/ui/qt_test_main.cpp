@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName(QStringLiteral("公积金贷款"));
   gjj::InstallFontSubstitutes();
   return RUN_ALL_TESTS();
 }
