@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("公积金贷款"));
   QApplication::setDesktopFileName(QStringLiteral("gjj"));
   gjj::InstallFontSubstitutes();
-  gjj::InstallLocaleSeparators();
+  gjj::InstallLocaleSeparators(app);
 
   gjj::TFrmMain main_window;
   main_window.show();

@@ -43,7 +43,9 @@ Separators SeparatorsFromLocale(const QLocale& locale) {
   return separators;
 }
 
-void ApplySystemSeparators() { SetCurrentSeparators(SeparatorsFromLocale(QLocale::system())); }
+void ApplySystemSeparators() {
+  SetCurrentSeparators(SeparatorsFromLocale(QLocale::system()));
+}
 
 void InstallLocaleSeparators(QCoreApplication& app) {
   ApplySystemSeparators();

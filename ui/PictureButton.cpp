@@ -42,8 +42,7 @@ void PictureList::Add(const QPixmap& picture) {
   if (picture.isNull() || picture.size() == size_) {
     pictures_.push_back(picture);
   } else {
-    pictures_.push_back(
-        picture.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pictures_.push_back(picture.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   }
 }
 

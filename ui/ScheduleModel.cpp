@@ -8,7 +8,9 @@
 namespace gjj {
 namespace {
 
-QString Money(double value) { return QString::fromStdString(TUtils::MoneyText(value)); }
+QString Money(double value) {
+  return QString::fromStdString(TUtils::MoneyText(value));
+}
 
 QVariant Alignment(int column) {
   return static_cast<int>(kScheduleColumns[column].alignment | Qt::AlignVCenter);
@@ -25,7 +27,9 @@ void ScheduleModel::SetRows(std::unique_ptr<ScheduleRows> rows) {
   endResetModel();
 }
 
-void ScheduleModel::Clear() { SetRows(nullptr); }
+void ScheduleModel::Clear() {
+  SetRows(nullptr);
+}
 
 int ScheduleModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_->Count();

@@ -15,7 +15,7 @@ struct ScheduleColumn {
 };
 
 inline constexpr ScheduleColumn kScheduleColumns[] = {
-    {"期次", 60, Qt::AlignLeft},      {"偿还本息", 100, Qt::AlignRight},
+    {"期次", 60, Qt::AlignLeft},       {"偿还本息", 100, Qt::AlignRight},
     {"偿还利息", 100, Qt::AlignRight}, {"偿还本金", 100, Qt::AlignRight},
     {"剩余本金", 100, Qt::AlignRight},
 };

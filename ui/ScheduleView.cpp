@@ -52,7 +52,9 @@ class ScheduleWindowModel final : public QAbstractTableModel {
     }
   }
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : count_;
+  }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : columns_;
   }
@@ -95,7 +97,9 @@ ScheduleView::ScheduleView(QWidget* parent)
   horizontalHeader()->setHighlightSections(false);
 }
 
-void ScheduleView::setModel(QAbstractItemModel* model) { SetSourceModel(model); }
+void ScheduleView::setModel(QAbstractItemModel* model) {
+  SetSourceModel(model);
+}
 
 void ScheduleView::SetSourceModel(QAbstractItemModel* source) {
   if (source_) disconnect(source_, nullptr, this, nullptr);
@@ -114,16 +118,22 @@ void ScheduleView::SetSourceModel(QAbstractItemModel* source) {
   RefreshWindow(true);
 }
 
-QAbstractItemModel* ScheduleView::SourceModel() const { return source_; }
+QAbstractItemModel* ScheduleView::SourceModel() const {
+  return source_;
+}
 
-int ScheduleView::SourceRowCount() const { return source_ ? source_->rowCount() : 0; }
+int ScheduleView::SourceRowCount() const {
+  return source_ ? source_->rowCount() : 0;
+}
 
 int ScheduleView::FullyVisibleRows() const {
   const int row_height = std::max(1, verticalHeader()->defaultSectionSize());
   return std::max(1, viewport()->height() / row_height);
 }
 
-int ScheduleView::MaxTop() const { return std::max(0, SourceRowCount() - FullyVisibleRows()); }
+int ScheduleView::MaxTop() const {
+  return std::max(0, SourceRowCount() - FullyVisibleRows());
+}
 
 int ScheduleView::SourceRowAt(const QPoint& viewport_pos) const {
   const QModelIndex index = indexAt(viewport_pos);

@@ -45,7 +45,9 @@ QFont PixelFont(const char* family, int pixels) {
   return font;
 }
 
-QFont NoteFont() { return PixelFont("MS Sans Serif", 11); }
+QFont NoteFont() {
+  return PixelFont("MS Sans Serif", 11);
+}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -55,7 +57,9 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-QString Money(double value) { return QString::fromStdString(TUtils::MoneyText(value)); }
+QString Money(double value) {
+  return QString::fromStdString(TUtils::MoneyText(value));
+}
 
 // The designed pictures; should one be missing the button is still drawn and labelled.
 QPixmap ButtonPicture(const char* resource, const char* caption, bool pressed) {
@@ -73,7 +77,9 @@ QPixmap ButtonPicture(const char* resource, const char* caption, bool pressed) {
   return fallback;
 }
 
-bool IsEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool IsEnterKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 }  // namespace
 
@@ -227,7 +233,7 @@ void TFrmGjj::CreateResults() {
 }
 
 void TFrmGjj::SetTabOrder() {
-  QWidget* const order[] = {TxtMonths,  TxtRate,   TxtLoan,   TxtInterest, TxtPayment, TxtTotal,
+  QWidget* const order[] = {TxtMonths, TxtRate,   TxtLoan,   TxtInterest, TxtPayment, TxtTotal,
                             LVDaiKuan, CmbMonths, RBtnBenXi, RBtnBenJin,  TxtDecline};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -280,9 +286,13 @@ bool TFrmGjj::TxtLoanKeyDown(int key) {
   return true;
 }
 
-bool TFrmGjj::TxtMonthsKeyDown(int key) { return TxtLoanKeyDown(key); }
+bool TFrmGjj::TxtMonthsKeyDown(int key) {
+  return TxtLoanKeyDown(key);
+}
 
-bool TFrmGjj::TxtRateKeyDown(int key) { return TxtLoanKeyDown(key); }
+bool TFrmGjj::TxtRateKeyDown(int key) {
+  return TxtLoanKeyDown(key);
+}
 
 void TFrmGjj::CmbMonthsChange() {
   Guarded([this] {
@@ -293,10 +303,18 @@ void TFrmGjj::CmbMonthsChange() {
   });
 }
 
-void TFrmGjj::BtnCalcMouseDown() { BtnCalc->SetPicture(ImageList2->Picture(1)); }
-void TFrmGjj::BtnCalcMouseUp() { BtnCalc->SetPicture(ImageList2->Picture(0)); }
-void TFrmGjj::BtnResetMouseDown() { BtnReset->SetPicture(ImageList2->Picture(3)); }
-void TFrmGjj::BtnResetMouseUp() { BtnReset->SetPicture(ImageList2->Picture(2)); }
+void TFrmGjj::BtnCalcMouseDown() {
+  BtnCalc->SetPicture(ImageList2->Picture(1));
+}
+void TFrmGjj::BtnCalcMouseUp() {
+  BtnCalc->SetPicture(ImageList2->Picture(0));
+}
+void TFrmGjj::BtnResetMouseDown() {
+  BtnReset->SetPicture(ImageList2->Picture(3));
+}
+void TFrmGjj::BtnResetMouseUp() {
+  BtnReset->SetPicture(ImageList2->Picture(2));
+}
 
 void TFrmGjj::Label4Click() {
   Guarded([] { OpenUrl(QString::fromUtf8(GJJ_RATE_TABLE_URL)); });  // a failure goes unnoticed
@@ -409,8 +427,8 @@ bool TFrmGjj::RunCalculation(RepaymentMethod method, std::int32_t term, double a
 }
 
 bool TFrmGjj::BuildRows(ScheduleRows& rows) {
-  constexpr std::int64_t kSlice = 1 << 16;     // well under a millisecond of periods
-  constexpr qint64 kProgressAfterMs = 300;     // shorter passes show no progress window
+  constexpr std::int64_t kSlice = 1 << 16;  // well under a millisecond of periods
+  constexpr qint64 kProgressAfterMs = 300;  // shorter passes show no progress window
   constexpr qint64 kRepaintEveryMs = 30;
   QElapsedTimer clock;
   clock.start();

@@ -10,7 +10,6 @@
 #include "JpegImage.h"
 #include "UFrmGjj.h"
 #include "UMyImage.h"
-#include "UpdateFlow.h"
 #include "UpdatePromptQt.h"
 #include "UrlOpener.h"
 
@@ -42,10 +41,7 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource, 
 
 }  // namespace
 
-void TOurThread::Start() {
-  StartUpdateCheckThread(MakeQtUpdatePrompt(),
-                         UpdateSites{GJJ_VERSION_FILE_URL, GJJ_DOWNLOAD_SITE_URL});
-}
+void TOurThread::Start() { StartUpdateCheck(); }
 
 void TFrmMain::SetUpdateStarter(std::function<void()> starter) {
   UpdateStarter() = starter ? std::move(starter) : [] { TOurThread::Start(); };
@@ -120,11 +116,11 @@ void TFrmMain::CreateLabels() {
   Image4 = MakePicture(this, "Image4", QStringLiteral(":/assets/icon_main.png"), {0, 121, 933, 433});
 
   const QString host = QUrl(QString::fromUtf8(kHomePageUrl)).host();
-  Label2 = MakeLink("Label2", QStringLiteral("Brenholt  v1.0  联系作者：author@gjj-calc.example.com"),
+  Label2 = MakeLink("Label2", QStringLiteral("Brenholt  v1.0  作者：gjj@example.com"),
                     {664, 560, 255, 13});
   Label2->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   Label6 = MakeLink("Label6",
-                    host + QStringLiteral("   房贷计算器 | 商贷计算器 | 组合贷款计算器 | 提前还款计算器"),
+                    host + QStringLiteral("   房贷计算器 | 组合贷款计算器 | 提前还款计算器"),
                     {199, 71, 620, 19});
   Label6->setFont(PixelFont(QStringLiteral("新宋体"), 19));
   Label6->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));

@@ -30,7 +30,9 @@ long StatusKb(const char* field) {
 }
 
 // Resets VmHWM to the current resident size (Linux 4.0 and later).
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void ReportMemory(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(StatusKb("VmHWM")) / 1024;

@@ -82,8 +82,9 @@ TEST_F(LocaleSeparatorsTest, LocaleChangeEventReadsTheSystemLocaleAgain) {
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   EXPECT_EQ(CurrentSeparators().decimal, system.decimal);
   EXPECT_EQ(CurrentSeparators().thousands, system.thousands);
-  EXPECT_EQ(QCoreApplication::instance()->findChildren<QObject*>(
-                    QStringLiteral("gjj_locale_separators"), Qt::FindDirectChildrenOnly)
+  EXPECT_EQ(QCoreApplication::instance()
+                ->findChildren<QObject*>(QStringLiteral("gjj_locale_separators"),
+                                         Qt::FindDirectChildrenOnly)
                 .size(),
             1);
 }
@@ -117,8 +118,7 @@ TEST(QtFieldAdaptersTest, EditRoundTripsUtf8AndSelectsForTheReader) {
   EXPECT_EQ(edit.text(), QStringLiteral("360"));
 }
 
-QMouseEvent Mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                  Qt::MouseButtons buttons) {
+QMouseEvent Mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
   return QMouseEvent(type, QPointF(pos), QPointF(pos), button, buttons, Qt::NoModifier);
 }
 

@@ -18,13 +18,17 @@
 
 #include "ErrorReport.h"
 #include "PictureButton.h"
+#include "Schedule.h"
 #include "ScheduleView.h"
 #include "Separators.h"
 #include "UFrmGjj.h"
+#include "UTUtils.h"
 #include "UrlOpener.h"
 
 // Readable failures.
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace gjj {
 namespace {
@@ -246,17 +250,18 @@ TEST_F(PanelTest, TableHasTheFiveColumns) {
 
 TEST_F(PanelTest, TabOrderAsLaidOut) {
   const std::vector<QWidget*> order = {
-      panel_.TxtMonths,  panel_.TxtRate,   panel_.TxtLoan,   panel_.TxtInterest,
-      panel_.TxtPayment, panel_.TxtTotal,  panel_.LVDaiKuan, panel_.CmbMonths,
-      panel_.RBtnBenXi,  panel_.RBtnBenJin};
+      panel_.TxtMonths, panel_.TxtRate,   panel_.TxtLoan,   panel_.TxtInterest, panel_.TxtPayment,
+      panel_.TxtTotal,  panel_.LVDaiKuan, panel_.CmbMonths, panel_.RBtnBenXi,   panel_.RBtnBenJin};
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
     SCOPED_TRACE(order[i]->objectName().toStdString());
     QWidget* next = order[i]->nextInFocusChain();
-    while (next != order[i] && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    while (next != order[i] && !(next->focusPolicy() & Qt::TabFocus))
+      next = next->nextInFocusChain();
     EXPECT_EQ(next, order[i + 1]);
   }
-  for (QWidget* still : {static_cast<QWidget*>(panel_.Label4), static_cast<QWidget*>(panel_.BtnCalc),
-                         static_cast<QWidget*>(panel_.LblMsg_1)}) {
+  for (QWidget* still :
+       {static_cast<QWidget*>(panel_.Label4), static_cast<QWidget*>(panel_.BtnCalc),
+        static_cast<QWidget*>(panel_.LblMsg_1)}) {
     EXPECT_FALSE(still->focusPolicy() & Qt::TabFocus);
   }
 }
@@ -327,7 +332,7 @@ TEST_F(PanelTest, OnlyTheFirstBadFieldIsMarked) {
     int bad;  // 1 amount, 2 term, 3 rate
   };
   const Row rows[] = {
-      {"", "abc", "x", 1},          {" -1", "12.0", "", 1},      {" 100 ", " -5 ", "x", 2},
+      {"", "abc", "x", 1},           {" -1", "12.0", "", 1},   {" 100 ", " -5 ", "x", 2},
       {"100", "2147483648", "x", 2}, {"100", "240", "1,5", 3}, {"100", "240", "　5", 3},
   };
   for (const Row& row : rows) {
@@ -377,6 +382,27 @@ TEST_F(PanelTest, MethodSwitchChangesTheResultArea) {
   EXPECT_EQ(RowTexts(0), (std::vector<QString>{"1", "6682.70", "4291.67", "2391.03", "997608.97"}));
   EXPECT_EQ(Cell(239, 0), QStringLiteral("240"));
   EXPECT_EQ(Cell(239, 4), QStringLiteral("0.00"));
+}
+
+TEST_F(PanelTest, TheLastRowShownIsTheCoresLastRow) {
+  Calculate("100", "3000000", "5.15", true);
+  ScheduleCursor cursor(RepaymentMethod::kEqualPrincipal, 3'000'000, 100, 5.15);
+  ScheduleRow last;
+  while (!cursor.Done()) last = cursor.Next();
+
+  ScheduleView* table = panel_.LVDaiKuan;
+  table->scrollToBottom();
+  const QAbstractItemModel* shown = table->model();
+  const int bottom = table->FullyVisibleRows() - 1;
+  ASSERT_EQ(table->TopRow() + bottom, 2'999'999);
+  std::vector<QString> texts;
+  for (int column = 0; column < 5; ++column) {
+    texts.push_back(shown->data(shown->index(bottom, column)).toString());
+  }
+  auto money = [](double value) { return QString::fromStdString(TUtils::MoneyText(value)); };
+  EXPECT_EQ(texts, (std::vector<QString>{"3000000", money(last.payment), money(last.interest),
+                                         money(last.principal), money(last.remaining)}));
+  EXPECT_EQ(panel_.TxtInterest->text(), money(cursor.Summary().total_interest));
 }
 
 TEST_F(PanelTest, NumbersFollowTheDecimalSeparator) {
@@ -515,6 +541,18 @@ TEST_F(PanelTest, ErrorInsideTheScheduleKeepsTheRowsBeforeIt) {
   EXPECT_EQ(panel_.TxtTotal->text(), before.total);
 }
 
+TEST_F(PanelTest, ReaderOverflowIsReportedWithoutAFieldMessage) {
+  Calculate("100", "240", "5.15");
+  const Results before = Snapshot();
+  // Passes the conversion, but its 15-digit rounding lies beyond the double range.
+  Calculate("1.7976931348623157e308", "240", "5.15", true);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].text, QStringLiteral("Floating point overflow."));
+  EXPECT_TRUE(panel_.LblMsg_1->text().isEmpty());
+  EXPECT_EQ(panel_.TxtLoan->text(), QStringLiteral("1.7976931348623157e308"));
+  EXPECT_EQ(Snapshot(), before);  // stopped before the method was even looked at
+}
+
 TEST_F(PanelTest, CancellingALongCalculationChangesNothing) {
   Calculate("100", "240", "5.15", false);
   const Results before = Snapshot();
@@ -548,7 +586,8 @@ TEST_F(PanelTest, RendersReadably) {
   EXPECT_GE(panel_.LblMsg_1->width(), panel_.LblMsg_1->sizeHint().width());
   const QByteArray dir = qgetenv("GJJ_UI_SNAPSHOT_DIR");
   if (!dir.isEmpty()) {
-    EXPECT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("panel.png"))));
+    EXPECT_TRUE(
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("panel.png"))));
   }
 }
 

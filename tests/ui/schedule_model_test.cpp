@@ -29,7 +29,8 @@ std::vector<ScheduleRow> StraightRun(const ScheduleCursor& start) {
 // Bit for bit: the text of a cell must not depend on where the row was recomputed from.
 void ExpectSameRow(const ScheduleRow& actual, const ScheduleRow& expected) {
   EXPECT_EQ(actual.period, expected.period);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(actual.payment), std::bit_cast<std::uint64_t>(expected.payment));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(actual.payment),
+            std::bit_cast<std::uint64_t>(expected.payment));
   EXPECT_EQ(std::bit_cast<std::uint64_t>(actual.interest),
             std::bit_cast<std::uint64_t>(expected.interest));
   EXPECT_EQ(std::bit_cast<std::uint64_t>(actual.principal),
@@ -144,10 +145,10 @@ TEST(ScheduleModelTest, ColumnsHaveTheirCaptionsAndAlignments) {
   const char* captions[] = {"期次", "偿还本息", "偿还利息", "偿还本金", "剩余本金"};
   for (int column = 0; column < 5; ++column) {
     SCOPED_TRACE(column);
-    EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(captions[column]));
-    const int horizontal =
-        model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
-        Qt::AlignHorizontal_Mask;
+    EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(),
+              QString::fromUtf8(captions[column]));
+    const int horizontal = model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                           Qt::AlignHorizontal_Mask;
     EXPECT_EQ(horizontal, column == 0 ? Qt::AlignLeft : Qt::AlignRight);
   }
   EXPECT_EQ(kScheduleColumns[0].width, 60);
