@@ -1,5 +1,6 @@
 #include "UFrmGjj.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressDialog>
@@ -57,8 +57,10 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-QString Money(double value) {
-  return QString::fromStdString(TUtils::MoneyText(value));
+// A result field shows the start of its text, as an edit control given new text does.
+void ShowMoney(QLineEdit* field, double value) {
+  field->setText(QString::fromStdString(TUtils::MoneyText(value)));
+  field->setCursorPosition(0);
 }
 
 // The designed pictures; should one be missing the button is still drawn and labelled.
@@ -79,6 +81,31 @@ QPixmap ButtonPicture(const char* resource, const char* caption, bool pressed) {
 
 bool IsEnterKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry,
+                  Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setGeometry(geometry);
+  label->setAlignment(alignment | Qt::AlignTop);
+  return label;
+}
+
+QLabel* MakeNote(QWidget* parent, const char* name, const char* text, QRect geometry,
+                 const QColor& colour) {
+  QLabel* note = MakeLabel(parent, name, text, geometry);
+  note->setFont(NoteFont());
+  SetTextColour(note, colour);
+  return note;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(geometry);
+  return edit;
 }
 
 }  // namespace
@@ -119,47 +146,28 @@ TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
 TFrmGjj::~TFrmGjj() = default;
 
 void TFrmGjj::CreateInputs() {
-  auto label = [this](QLabel*& field, const char* name, const char* text, QRect geometry,
-                      Qt::Alignment alignment = Qt::AlignLeft) {
-    field = new QLabel(QString::fromUtf8(text), this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setTextFormat(Qt::PlainText);
-    field->setGeometry(geometry);
-    field->setAlignment(alignment | Qt::AlignTop);
-  };
-  auto edit = [this](QLineEdit*& field, const char* name, QRect geometry) {
-    field = new QLineEdit(this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setGeometry(geometry);
-  };
-  auto message = [&label](QLabel*& field, const char* name, QRect geometry) {
-    label(field, name, "", geometry);
-    field->setFont(NoteFont());
-    SetTextColour(field, kMessageRed);
-  };
+  StaticText3 = MakeLabel(this, "StaticText3", "贷款金额：", {19, 24, 100, 17}, Qt::AlignRight);
+  TxtLoan = MakeEdit(this, "TxtLoan", {121, 21, 120, 24});
+  StaticText6 = MakeLabel(this, "StaticText6", "万元", {251, 24, 36, 20});
+  LblMsg_1 = MakeNote(this, "LblMsg_1", "", {121, 50, 50, 17}, kMessageRed);
 
-  label(StaticText3, "StaticText3", "贷款金额：", {19, 24, 100, 17}, Qt::AlignRight);
-  edit(TxtLoan, "TxtLoan", {121, 21, 120, 24});
-  label(StaticText6, "StaticText6", "万元", {251, 24, 36, 20});
-  message(LblMsg_1, "LblMsg_1", {121, 50, 50, 17});
-
-  label(StaticText4, "StaticText4", "贷款期限：", {19, 74, 100, 17}, Qt::AlignRight);
+  StaticText4 = MakeLabel(this, "StaticText4", "贷款期限：", {19, 74, 100, 17}, Qt::AlignRight);
   CmbMonths = new QComboBox(this);
   CmbMonths->setObjectName(QStringLiteral("CmbMonths"));
   CmbMonths->setGeometry(121, 71, 120, 24);
   CmbMonths->setEditable(false);
   SetTextColour(CmbMonths, kComboMaroon);
   SetTextColour(CmbMonths->view(), kComboMaroon);
-  edit(TxtMonths, "TxtMonths", {121, 111, 64, 24});
-  label(StaticText2, "StaticText2", "个月", {195, 114, 36, 20});
-  message(LblMsg_2, "LblMsg_2", {121, 140, 58, 17});
+  TxtMonths = MakeEdit(this, "TxtMonths", {121, 111, 64, 24});
+  StaticText2 = MakeLabel(this, "StaticText2", "个月", {195, 114, 36, 20});
+  LblMsg_2 = MakeNote(this, "LblMsg_2", "", {121, 140, 58, 17}, kMessageRed);
 
-  label(StaticText12, "StaticText12", "贷款利率：", {19, 164, 100, 17}, Qt::AlignRight);
-  edit(TxtRate, "TxtRate", {121, 161, 88, 24});
-  label(StaticText5, "StaticText5", "%(年利率)", {219, 162, 76, 20});
-  message(LblMsg_3, "LblMsg_3", {121, 191, 58, 17});
+  StaticText12 = MakeLabel(this, "StaticText12", "贷款利率：", {19, 164, 100, 17}, Qt::AlignRight);
+  TxtRate = MakeEdit(this, "TxtRate", {121, 161, 88, 24});
+  StaticText5 = MakeLabel(this, "StaticText5", "%(年利率)", {219, 162, 76, 20});
+  LblMsg_3 = MakeNote(this, "LblMsg_3", "", {121, 191, 58, 17}, kMessageRed);
 
-  label(StaticText13, "StaticText13", "还款方式：", {19, 211, 100, 17}, Qt::AlignRight);
+  StaticText13 = MakeLabel(this, "StaticText13", "还款方式：", {19, 211, 100, 17}, Qt::AlignRight);
   RBtnBenXi = new QRadioButton(QStringLiteral("等额本息"), this);
   RBtnBenXi->setObjectName(QStringLiteral("RBtnBenXi"));
   RBtnBenXi->setGeometry(121, 211, 84, 17);
@@ -169,16 +177,6 @@ void TFrmGjj::CreateInputs() {
   RBtnBenJin->setGeometry(229, 211, 84, 17);
 
   for (QLineEdit* field : {TxtLoan, TxtMonths, TxtRate}) field->installEventFilter(this);
-
-  // The output fields are created here too, so that every label stands next to its field.
-  label(StaticText7, "StaticText7", "利息总额：", {389, 24, 84, 20});
-  edit(TxtInterest, "TxtInterest", {473, 21, 120, 24});
-  label(StaticText9, "StaticText9", "还款总额：", {647, 24, 84, 20});
-  edit(TxtTotal, "TxtTotal", {731, 21, 120, 24});
-  label(LblPayment, "LblPayment", kPaymentLabel, {389, 74, 84, 20});
-  edit(TxtPayment, "TxtPayment", {473, 71, 120, 24});
-  label(lblDecline, "lblDecline", "每月递减：", {647, 74, 84, 20});
-  edit(TxtDecline, "TxtDecline", {731, 71, 120, 24});
 }
 
 void TFrmGjj::CreateButtons() {
@@ -207,25 +205,28 @@ void TFrmGjj::CreateButtons() {
 }
 
 void TFrmGjj::CreateNotes() {
-  auto note = [this](QLabel*& field, const char* name, const char* text, QRect geometry,
-                     const QColor& colour) {
-    field = new QLabel(QString::fromUtf8(text), this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setTextFormat(Qt::PlainText);
-    field->setFont(NoteFont());
-    SetTextColour(field, colour);
-    field->setGeometry(geometry);
-  };
-  note(Label1, "Label1", "说明：", {50, 322, 0, 0}, kNoteGrey);
+  Label1 = MakeNote(this, "Label1", "说明：", {50, 322, 0, 0}, kNoteGrey);
   Label1->adjustSize();  // sized to its text
-  note(Label2, "Label2", "1、贷款期限和贷款利率可以手动输入；", {73, 346, 250, 13}, kNoteGrey);
-  note(Label3, "Label3", "2、本计算器同样适用于公积金贷款计算；", {73, 373, 264, 13}, kNoteGrey);
-  note(Label4, "Label4", "3、附最新商业贷款和公积金贷款利率表。", {73, 399, 264, 13}, kLinkBlue);
+  Label2 = MakeNote(this, "Label2", "1、贷款期限和贷款利率可以手动输入；", {73, 346, 250, 13},
+                    kNoteGrey);
+  Label3 = MakeNote(this, "Label3", "2、本计算器同样适用于公积金贷款计算；", {73, 373, 264, 13},
+                    kNoteGrey);
+  Label4 = MakeNote(this, "Label4", "3、附最新商业贷款和公积金贷款利率表。", {73, 399, 264, 13},
+                    kLinkBlue);
   Label4->setCursor(Qt::PointingHandCursor);
   Label4->installEventFilter(this);
 }
 
 void TFrmGjj::CreateResults() {
+  StaticText7 = MakeLabel(this, "StaticText7", "利息总额：", {389, 24, 84, 20});
+  TxtInterest = MakeEdit(this, "TxtInterest", {473, 21, 120, 24});
+  StaticText9 = MakeLabel(this, "StaticText9", "还款总额：", {647, 24, 84, 20});
+  TxtTotal = MakeEdit(this, "TxtTotal", {731, 21, 120, 24});
+  LblPayment = MakeLabel(this, "LblPayment", kPaymentLabel, {389, 74, 84, 20});
+  TxtPayment = MakeEdit(this, "TxtPayment", {473, 71, 120, 24});
+  lblDecline = MakeLabel(this, "lblDecline", "每月递减：", {647, 74, 84, 20});
+  TxtDecline = MakeEdit(this, "TxtDecline", {731, 71, 120, 24});
+
   schedule_model_ = new ScheduleModel(this);
   LVDaiKuan = new ScheduleView(this);
   LVDaiKuan->setObjectName(QStringLiteral("LVDaiKuan"));
@@ -419,10 +420,10 @@ bool TFrmGjj::RunCalculation(RepaymentMethod method, std::int32_t term, double a
   }
   schedule_model_->SetRows(std::move(rows));
   const ScheduleSummary summary = schedule_model_->Rows().Summary();
-  TxtPayment->setText(Money(summary.payment));
-  TxtInterest->setText(Money(summary.total_interest));
-  TxtTotal->setText(Money(summary.total_repayment));
-  if (summary.decline) TxtDecline->setText(Money(*summary.decline));
+  ShowMoney(TxtPayment, summary.payment);
+  ShowMoney(TxtInterest, summary.total_interest);
+  ShowMoney(TxtTotal, summary.total_repayment);
+  if (summary.decline) ShowMoney(TxtDecline, *summary.decline);
   return true;
 }
 

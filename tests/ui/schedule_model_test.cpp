@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct LongCase {
   std::int32_t term;
   double amount;
   double rate;
+  friend void PrintTo(const LongCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ScheduleRowsTest : public testing::TestWithParam<LongCase> {};
