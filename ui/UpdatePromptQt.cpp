@@ -31,7 +31,8 @@ T OnGuiThread(Work work, T fallback) {
   const bool on_gui_thread = QThread::currentThread() == app->thread();
   const bool queued = QMetaObject::invokeMethod(
       app,
-      [work = std::move(work), answer] {
+      // Only the queued call holds the promise, so dropping the call breaks it.
+      [work = std::move(work), answer = std::move(answer)] {
         try {
           work(answer);
         } catch (...) {

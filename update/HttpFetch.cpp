@@ -98,9 +98,9 @@ std::optional<std::string> HttpGetBody(const std::string& url_text, const HttpLi
     // drops curl's own Host; without it curl would move ours up to the request line.
     const std::string host_line = "Host: " + host;
     CurlPtr<curl_slist> headers;
-    for (const char* line : {"Host:", "Content-Type: text/html", host_line.c_str(),
-                             "Accept: text/html, */*",
-                             "User-Agent: Mozilla/3.0 (compatible; Indy Library)"}) {
+    for (const char* line :
+         {"Host:", "Content-Type: text/html", host_line.c_str(), "Accept: text/html, */*",
+          "User-Agent: Mozilla/3.0 (compatible; Indy Library)"}) {
       curl_slist* longer = curl_slist_append(headers.get(), line);
       if (longer == nullptr) return std::nullopt;
       if (!headers) headers.reset(longer);  // later appends keep the head
@@ -127,9 +127,11 @@ std::optional<std::string> HttpGetBody(const std::string& url_text, const HttpLi
     set(curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L));
     set(curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L));
     set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
-    set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect_timeout.count())));
+    set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(limits.connect_timeout.count())));
     set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L));
-    set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall_timeout.count())));
+    set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>(limits.stall_timeout.count())));
     // The reader frames the body itself: curl would wait for the close on Content-Length 0,
     // fail on a short body and decode any transfer coding.
     set(curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L));

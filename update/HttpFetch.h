@@ -23,7 +23,8 @@ struct HttpLimits {
 
 // The value of the Host header for an http URL: the host, and ":port" when the URL names a port
 // other than 80; nullopt when the URL is not an absolute http URL.
-//   "http://h.example/inc.txt" -> "h.example";  "http://h:80/" -> "h";  "http://h:8080/" -> "h:8080"
+//   "http://h.example/inc.txt" -> "h.example";  "http://h:80/" -> "h";  "http://h:8080/" ->
+//   "h:8080"
 std::optional<std::string> HostHeaderValue(const std::string& url);
 
 // GETs `url` (scheme http only) directly, without a proxy, with exactly this request:

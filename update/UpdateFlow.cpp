@@ -34,7 +34,8 @@ void RunUpdateCheck(IUpdatePrompt& prompt, const UpdateSites& sites,
     } catch (...) {
       opened = false;  // a failing call counts like a refused one
     }
-    if (!opened) prompt.ShowOpenFailure(kUpdateCaption, OpenFailureMessage(sites.download_site_url));
+    if (!opened)
+      prompt.ShowOpenFailure(kUpdateCaption, OpenFailureMessage(sites.download_site_url));
   } catch (...) {
     // Nobody is there to hear about it.
   }

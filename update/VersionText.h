@@ -10,7 +10,8 @@ namespace gjj {
 // around it, an optional sign, digits with `decimal_sep`, an optional exponent, nothing else.
 // Throws EConvertError::NotFloat with the text when it is not a number or leaves the extended
 // range.
-//   "1.5" -> 1.5;  " +1.5e0 " -> 1.5;  "1.5\0xyz" -> 1.5;  "1.5\r\n" throws;  "\xEF\xBB\xBF" "1.5" throws
+//   "1.5" -> 1.5;  " +1.5e0 " -> 1.5;  "1.5\0xyz" -> 1.5;  "1.5\r\n" throws;  "\xEF\xBB\xBF" "1.5"
+//   throws
 long double ParseVersionText(std::string_view body, char decimal_sep);
 
 }  // namespace gjj

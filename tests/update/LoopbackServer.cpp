@@ -43,7 +43,9 @@ LoopbackServer::LoopbackServer(ServerScript script) : script_(std::move(script))
   thread_ = std::thread([this] { Run(); });
 }
 
-LoopbackServer::~LoopbackServer() { Stop(); }
+LoopbackServer::~LoopbackServer() {
+  Stop();
+}
 
 std::string LoopbackServer::Url(const std::string& target) const {
   return "http://127.0.0.1:" + std::to_string(port_) + target;

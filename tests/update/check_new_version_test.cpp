@@ -73,7 +73,8 @@ TEST(UpdateRequest, GoesOutExactlyAsSpecifiedInOneWrite) {
 
 TEST(UpdateRequest, UserInfoInTheUrlAddsNoHeader) {
   LoopbackServer server({Ok("2"), Then::kClose, {}});
-  const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/inc.txt";
+  const std::string url =
+      "http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/inc.txt";
   EXPECT_EQ(TAutoUpdate::CheckNewVersion(url, 1.0, TestLimits()), 1);
   server.Stop();
   EXPECT_EQ(server.request().find("Authorization"), std::string::npos) << server.request();
@@ -91,9 +92,9 @@ TEST(UpdateRequest, HostHeaderNamesThePortOnlyWhenNot80) {
 TEST(UpdateRequest, OnlyPlainHttpIsFetched) {
   LoopbackServer server({Ok("2"), Then::kClose, {}});
   const std::string port = std::to_string(server.port());
-  for (const std::string& url : {"https://127.0.0.1:" + port + "/inc.txt",
-                                "ftp://127.0.0.1:" + port + "/inc.txt",
-                                "127.0.0.1:" + port + "/inc.txt"}) {
+  for (const std::string& url :
+       {"https://127.0.0.1:" + port + "/inc.txt", "ftp://127.0.0.1:" + port + "/inc.txt",
+        "127.0.0.1:" + port + "/inc.txt"}) {
     SCOPED_TRACE(url);
     EXPECT_EQ(TAutoUpdate::CheckNewVersion(url, 1.0, TestLimits()), 0);
   }
@@ -156,7 +157,9 @@ struct ResponseCase {
   std::string endless = {};
 };
 
-std::ostream& operator<<(std::ostream& out, const ResponseCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ResponseCase& c) {
+  return out << c.name;
+}
 
 class UpdateResponse : public ::testing::TestWithParam<ResponseCase> {};
 
@@ -200,7 +203,10 @@ std::vector<ResponseCase> BodyCases() {
       {"BeyondDouble", Ok("1e400"), Then::kClose, Expect::kOverflow},
       {"CrLf", Ok("1.5\r\n"), Then::kClose, Expect::kNotANumber},
       {"Lf", Ok("1.5\n"), Then::kClose, Expect::kNotANumber},
-      {"ByteOrderMark", Ok("\xEF\xBB\xBF" "1.5"), Then::kClose, Expect::kNotANumber},
+      {"ByteOrderMark",
+       Ok("\xEF\xBB\xBF"
+          "1.5"),
+       Then::kClose, Expect::kNotANumber},
       {"LeadingTab", Ok("\t1.5"), Then::kClose, Expect::kNotANumber},
       {"InnerTab", Ok("1.\t5"), Then::kClose, Expect::kNotANumber},
       {"Word", Ok("version 2"), Then::kClose, Expect::kNotANumber},
@@ -208,7 +214,11 @@ std::vector<ResponseCase> BodyCases() {
       {"CommaWithComma", Ok("1,5"), Then::kClose, Expect::kNewer, ','},
       {"PointWithComma", Ok("1.5"), Then::kClose, Expect::kNotANumber, ','},
       {"ZeroByteEndsText", Ok(zero_body), Then::kClose, Expect::kNewer},
-      {"ZeroByteFirst", Ok(std::string("\0" "2", 2)), Then::kClose, Expect::kNotANumber},
+      {"ZeroByteFirst",
+       Ok(std::string("\0"
+                      "2",
+                      2)),
+       Then::kClose, Expect::kNotANumber},
   };
 }
 
@@ -221,10 +231,10 @@ std::vector<ResponseCase> FramingCases() {
       {"BareLineFeeds", "HTTP/1.1 200 OK\nContent-Length: 3\n\n2.0", Then::kHold, Expect::kNewer},
       {"NegativeLengthReadsToClose", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n2.0",
        Then::kClose, Expect::kNewer},
-      {"BadLengthReadsToClose", "HTTP/1.1 200 OK\r\nContent-Length: three\r\n\r\n2.0",
-       Then::kClose, Expect::kNewer},
-      {"LengthStopsEarly", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n2.0 and more",
-       Then::kHold, Expect::kNewer},
+      {"BadLengthReadsToClose", "HTTP/1.1 200 OK\r\nContent-Length: three\r\n\r\n2.0", Then::kClose,
+       Expect::kNewer},
+      {"LengthStopsEarly", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n2.0 and more", Then::kHold,
+       Expect::kNewer},
       {"ShortBodyIsAccepted", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n2.0", Then::kClose,
        Expect::kNewer},
       {"ShortBodyThenSilence", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n2.0", Then::kHold,
@@ -249,16 +259,16 @@ std::vector<ResponseCase> FramingCases() {
        "\r\n",
        Then::kHold, Expect::kNewer},
       {"LengthBeforeChunked",
-       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n2.0",
-       Then::kHold, Expect::kNewer},
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n2.0", Then::kHold,
+       Expect::kNewer},
       {"UpperCaseChunkedIsNotDecoded",
        "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\n2.0\r\n0\r\n\r\n", Then::kClose,
        Expect::kNotANumber},
-      {"OtherTransferCodingReadsToClose",
-       "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n2.0", Then::kClose, Expect::kNewer},
-      {"ContentCodingIsNotUndone",
-       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n2.0",
+      {"OtherTransferCodingReadsToClose", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n2.0",
        Then::kClose, Expect::kNewer},
+      {"ContentCodingIsNotUndone",
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\n2.0", Then::kClose,
+       Expect::kNewer},
       {"Continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n2.0",
        Then::kClose, Expect::kNewer},
       {"EarlyHintsIsNotSkipped",
@@ -268,8 +278,8 @@ std::vector<ResponseCase> FramingCases() {
        Expect::kNewer},
       {"HeaderLineTooLong", "HTTP/1.1 200 OK\r\n" + huge_line + "\r\n\r\n2.0", Then::kClose,
        Expect::kNotNewer},
-      {"StatusLineTooLong", "HTTP/1.1 200 " + std::string(16385, 'K') + "\r\n\r\n2.0",
-       Then::kClose, Expect::kNotNewer},
+      {"StatusLineTooLong", "HTTP/1.1 200 " + std::string(16385, 'K') + "\r\n\r\n2.0", Then::kClose,
+       Expect::kNotNewer},
       {"CloseInsideHeaders", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n", Then::kClose,
        Expect::kNotNewer},
       {"CloseAfterStatusLine", "HTTP/1.1 200 OK\r\n", Then::kClose, Expect::kNotNewer},
@@ -277,10 +287,10 @@ std::vector<ResponseCase> FramingCases() {
       {"NeverAnswers", "", Then::kHold, Expect::kNotNewer},
       {"LargestBody", Ok(std::string(65536 - 3, ' ') + "2.0"), Then::kClose, Expect::kNewer},
       {"BodyTooLarge", Ok(std::string(65537 - 3, ' ') + "2.0"), Then::kClose, Expect::kNotNewer},
-      {"EndlessBody", "HTTP/1.1 200 OK\r\n\r\n", Then::kEndless, Expect::kNotNewer,
-       '.', std::string(4096, '1')},
-      {"EndlessLongBody", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n",
-       Then::kEndless, Expect::kNotNewer, '.', std::string(4096, '1')},
+      {"EndlessBody", "HTTP/1.1 200 OK\r\n\r\n", Then::kEndless, Expect::kNotNewer, '.',
+       std::string(4096, '1')},
+      {"EndlessLongBody", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n", Then::kEndless,
+       Expect::kNotNewer, '.', std::string(4096, '1')},
       {"EndlessChunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", Then::kEndless,
        Expect::kNotNewer, '.', "1\r\n1\r\n"},
       {"EndlessHeaders", "HTTP/1.1 200 OK\r\n", Then::kEndless, Expect::kNotNewer, '.',

@@ -49,9 +49,7 @@ TEST(UpdateFlow, NoNewerVersionAsksNothing) {
 
 TEST(UpdateFlow, FailedCheckIsSilent) {
   const VersionCheck failures[] = {
-      [](const std::string&, double) -> std::int32_t {
-        throw EConvertError::NotFloat("1.5\r\n");
-      },
+      [](const std::string&, double) -> std::int32_t { throw EConvertError::NotFloat("1.5\r\n"); },
       [](const std::string&, double) -> std::int32_t { throw EOverflow(); },
       [](const std::string&, double) -> std::int32_t { throw 42; },
   };

@@ -126,18 +126,16 @@ TEST(UpdatePromptQt, OpensTheAddressOnTheGuiThread) {
   UrlCatcher catcher;
   QDesktopServices::setUrlHandler("http", &catcher, "Open");
   UpdatePromptQt prompt;
-  std::future<bool> opened = std::async(std::launch::async, [&prompt] {
-    return prompt.OpenUrl("http://download.example.test");
-  });
+  std::future<bool> opened = std::async(
+      std::launch::async, [&prompt] { return prompt.OpenUrl("http://download.example.test"); });
   ASSERT_TRUE(PumpUntil([&] { return Ready(opened); }));
   EXPECT_TRUE(opened.get());
   EXPECT_EQ(catcher.url, QUrl("http://download.example.test"));
   EXPECT_TRUE(catcher.on_gui_thread);
   QDesktopServices::unsetUrlHandler("http");
 
-  std::future<bool> invalid = std::async(std::launch::async, [&prompt] {
-    return prompt.OpenUrl("http://exa mple.test:99999/");
-  });
+  std::future<bool> invalid = std::async(
+      std::launch::async, [&prompt] { return prompt.OpenUrl("http://exa mple.test:99999/"); });
   ASSERT_TRUE(PumpUntil([&] { return Ready(invalid); }));
   EXPECT_FALSE(invalid.get());
 }
@@ -153,7 +151,14 @@ TEST(UpdatePromptQt, RequestDroppedUnservedDoesNotHangTheWorker) {
   ASSERT_TRUE(PumpUntil([&] { return started.load(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the request be queued
   QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the worker still waits";
+    // Answer the box so that the worker, and the test, can end.
+    PumpUntil([] { return VisibleBox() != nullptr; });
+    if (QMessageBox* box = VisibleBox()) box->close();
+    PumpUntil([&] { return Ready(answer); });
+    return;
+  }
   EXPECT_FALSE(answer.get());
   EXPECT_EQ(VisibleBox(), nullptr);
 }

@@ -12,7 +12,11 @@ namespace {
 TEST(VersionText, ReadsTheNumberBeforeTheFirstZeroByte) {
   EXPECT_EQ(ParseVersionText(std::string("1.5\0xyz", 7), '.'), 1.5L);
   EXPECT_EQ(ParseVersionText(std::string(" 2 \0\0", 5), '.'), 2.0L);
-  EXPECT_EQ(ParseVersionText(std::string("3,25\0" "9", 6), ','), 3.25L);
+  EXPECT_EQ(ParseVersionText(std::string("3,25\0"
+                                         "9",
+                                         6),
+                             ','),
+            3.25L);
 }
 
 TEST(VersionText, KeepsTheExtendedValue) {
@@ -28,7 +32,10 @@ TEST(VersionText, RejectsWithTheTextInTheMessage) {
   };
   const Row rows[] = {
       {"", "'' is not a valid floating point value"},
-      {std::string("\0" "1.5", 4), "'' is not a valid floating point value"},
+      {std::string("\0"
+                   "1.5",
+                   4),
+       "'' is not a valid floating point value"},
       {"   ", "'   ' is not a valid floating point value"},
       {"+", "'+' is not a valid floating point value"},
       {"1.5\r\n", "'1.5\r\n' is not a valid floating point value"},
