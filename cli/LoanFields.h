@@ -5,31 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "FieldIo.h"
+#include "TextFields.h"
 
 namespace gjj::cli {
-
-// An edit field that is just its text.
-class TextField : public IEditField {
- public:
-  explicit TextField(std::string text) : text_(std::move(text)) {}
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& text) override { text_ = text; }
-  void SelectAll() override {}
-  void SetFocus() override {}
-
- private:
-  std::string text_;
-};
-
-class TextLabel : public IMessageLabel {
- public:
-  void SetText(const std::string& text) override { text_ = text; }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 struct LoanFields {
   // The texts as the readers left them: rewritten in normal form once read, as typed otherwise.

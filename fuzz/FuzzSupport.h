@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FakeFields.h"
 #include "FieldIo.h"
 
 #define GJJ_FUZZ_CHECK(cond)                                                             \
@@ -18,38 +19,8 @@
 
 namespace gjj::fuzz {
 
-class FakeEdit : public IEditField {
- public:
-  explicit FakeEdit(std::string text) : text_(std::move(text)) {}
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& text) override {
-    text_ = text;
-    ++set_text_calls;
-  }
-  void SelectAll() override { ++select_all_calls; }
-  void SetFocus() override { ++focus_calls; }
-
-  const std::string& text() const { return text_; }
-  int set_text_calls = 0;
-  int select_all_calls = 0;
-  int focus_calls = 0;
-
- private:
-  std::string text_;
-};
-
-class FakeLabel : public IMessageLabel {
- public:
-  void SetText(const std::string& text) override {
-    text_ = text;
-    ++set_text_calls;
-  }
-  const std::string& text() const { return text_; }
-  int set_text_calls = 0;
-
- private:
-  std::string text_;
-};
+using testing_support::FakeEdit;
+using testing_support::FakeLabel;
 
 // A rejected field: message shown, text selected and focused once, text and flag as they were.
 inline void CheckRejected(const FakeEdit& edit, const FakeLabel& label, const std::string& typed,

@@ -7,6 +7,7 @@
 
 #include "FieldIo.h"
 #include "Schedule.h"
+#include "TextFields.h"
 #include "UTUtils.h"
 
 namespace gjj {
@@ -49,27 +50,10 @@ void BM_Snprintf(benchmark::State& state) {
 }
 BENCHMARK(BM_Snprintf)->Name("snprintf%.2f");
 
-class FakeField : public IEditField {
- public:
-  explicit FakeField(std::string text) : text_(std::move(text)) {}
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& text) override { text_ = text; }
-  void SelectAll() override {}
-  void SetFocus() override {}
-
- private:
-  std::string text_;
-};
-
-class FakeLabel : public IMessageLabel {
- public:
-  void SetText(const std::string&) override {}
-};
-
 void BM_ReadFloatField(benchmark::State& state, const char* typed) {
-  FakeLabel label;
+  TextLabel label;
   for (auto _ : state) {
-    FakeField field(typed);
+    TextField field(typed);
     double value = 0;
     std::int32_t flag = 0;
     TUtils::ReadFloatField(field, label, -1, value, flag);

@@ -1,4 +1,5 @@
 // The field readers with their shared error flag, and the money text, through fake widgets.
+#include "FakeFields.h"
 #include "UTUtils.h"
 
 #include <gtest/gtest.h>
@@ -14,38 +15,8 @@
 namespace gjj {
 namespace {
 
-class FakeEdit : public IEditField {
- public:
-  explicit FakeEdit(std::string text = {}) : text_(std::move(text)) {}
-  std::string Text() const override { return text_; }
-  void SetText(const std::string& text) override {
-    text_ = text;
-    ++set_text_calls;
-  }
-  void SelectAll() override { ++select_all_calls; }
-  void SetFocus() override { ++focus_calls; }
-
-  const std::string& text() const { return text_; }
-  int set_text_calls = 0;
-  int select_all_calls = 0;
-  int focus_calls = 0;
-
- private:
-  std::string text_;
-};
-
-class FakeLabel : public IMessageLabel {
- public:
-  void SetText(const std::string& text) override {
-    text_ = text;
-    ++set_text_calls;
-  }
-  const std::string& text() const { return text_; }
-  int set_text_calls = 0;
-
- private:
-  std::string text_;
-};
+using testing_support::FakeEdit;
+using testing_support::FakeLabel;
 
 const std::string kMessage = "请重新输入正确的数据!";
 
