@@ -129,11 +129,13 @@ std::optional<std::string> HttpGetBody(const std::string& url_text, const HttpLi
     set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(limits.connect_timeout.count())));
+    set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout.count())));
     set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L));
     set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>(limits.stall_timeout.count())));
-    // The reader frames the body itself: curl would wait for the close on Content-Length 0,
-    // fail on a short body and decode any transfer coding.
+    // The reader frames the body itself: a bad Content-Length reads to the close, a short body
+    // is no error, Content-Length wins over chunked. It also ends the transfer once the body is
+    // complete, or a keep-alive server would hold it until the time-out.
     set(curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L));
     set(curl_easy_setopt(c, CURLOPT_HTTP_TRANSFER_DECODING, 0L));
     set(curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));

@@ -17,6 +17,8 @@ struct HttpLimits {
   std::chrono::milliseconds connect_timeout{10000};
   // The request fails when no byte arrives for this long (whole seconds).
   std::chrono::seconds stall_timeout{15};
+  // However slowly a server trickles bytes, the whole check ends after this long.
+  std::chrono::milliseconds total_timeout{60000};
   // A longer body fails the request.
   std::size_t max_body = 64 * 1024;
 };

@@ -37,9 +37,6 @@ class HttpResponseReader {
   // The body, or nullopt when the request failed.
   std::optional<std::string> Finish(TransportEnd end) const;
 
-  // The status code of the last header block; -1 when its status line has none.
-  int status() const { return status_; }
-
  private:
   enum class Framing { kNone, kLength, kChunked, kToClose };
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace gjj::test {
 namespace {
@@ -119,6 +120,15 @@ void LoopbackServer::Serve(int fd) {
     case ServerScript::Then::kEndless:
       while (Clock::now() < end && bytes_sent_ < kEndlessCap) {
         if (!send_all(script_.endless)) return;
+      }
+      return;
+    case ServerScript::Then::kTrickle:
+      while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!send_all(script_.endless)) {
+          client_closed_ = true;
+          return;
+        }
       }
       return;
   }

@@ -25,6 +25,7 @@ HttpLimits TestLimits() {
   HttpLimits limits;
   limits.connect_timeout = std::chrono::milliseconds(2000);
   limits.stall_timeout = std::chrono::seconds(1);
+  limits.total_timeout = std::chrono::milliseconds(2500);
   return limits;
 }
 
@@ -50,7 +51,7 @@ std::string Ok(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-TEST(UpdateRequest, GoesOutExactlyAsSpecifiedInOneWrite) {
+TEST(UpdateRequest, IsExactlyTheseBytesInOneWrite) {
   for (const std::string target : {"/inc.txt", "/dir/inc.txt?v=1&x=%20"}) {
     SCOPED_TRACE(target);
     LoopbackServer server({Ok("1.0"), Then::kClose, {}});
@@ -84,6 +85,7 @@ TEST(UpdateRequest, HostHeaderNamesThePortOnlyWhenNot80) {
   EXPECT_EQ(HostHeaderValue("http://www.example.com/inc.txt"), "www.example.com");
   EXPECT_EQ(HostHeaderValue("http://www.example.com:80/inc.txt"), "www.example.com");
   EXPECT_EQ(HostHeaderValue("http://www.example.com:8080/inc.txt"), "www.example.com:8080");
+  EXPECT_EQ(HostHeaderValue("http://www.example.com:080/inc.txt"), "www.example.com");
   EXPECT_EQ(HostHeaderValue("http://[::1]:81/"), "[::1]:81");
   EXPECT_EQ(HostHeaderValue("https://www.example.com/inc.txt"), std::nullopt);
   EXPECT_EQ(HostHeaderValue("www.example.com/inc.txt"), std::nullopt);
@@ -297,6 +299,8 @@ std::vector<ResponseCase> FramingCases() {
        "X-More: " + std::string(100, 'a') + "\r\n"},
       {"EndlessContinues", "", Then::kEndless, Expect::kNotNewer, '.',
        "HTTP/1.1 100 Continue\r\n\r\n"},
+      // Never stalled long enough for the idle limit: the total limit ends it.
+      {"TrickledBody", "HTTP/1.1 200 OK\r\n\r\n", Then::kTrickle, Expect::kNotNewer, '.', "1"},
   };
 }
 

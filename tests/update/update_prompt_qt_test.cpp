@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -169,6 +170,38 @@ TEST(UpdatePromptQt, GuiThreadCallsDoNotBlock) {
   ASSERT_TRUE(PumpUntil([] { return VisibleBox() != nullptr; }));
   VisibleBox()->close();
   ASSERT_TRUE(PumpUntil([] { return VisibleBox() == nullptr; }));
+}
+
+TEST(UpdatePromptQt, ClosingTheMainWindowQuitsWhileABoxIsUp) {
+  // The box is no window of the application's own: it neither holds up the quit nor survives it.
+  UpdatePromptQt prompt;
+  QWidget main_window;
+  main_window.show();
+  std::future<bool> answer =
+      std::async(std::launch::async, [&prompt] { return prompt.AskDownload("Kestova", "?"); });
+  bool box_seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!box_seen && VisibleBox() != nullptr) {
+      box_seen = true;
+      main_window.close();
+    }
+  });
+  poll.start(5);
+  QTimer give_up;
+  give_up.setSingleShot(true);
+  QObject::connect(&give_up, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  give_up.start(10000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(box_seen);
+  // Quitting closed the box too, which answers No: the worker is not left waiting.
+  const bool answered = PumpUntil([&] { return Ready(answer); });
+  EXPECT_TRUE(answered);
+  if (!answered) {
+    if (QMessageBox* box = VisibleBox()) box->close();
+    ASSERT_TRUE(PumpUntil([&] { return Ready(answer); }));
+  }
+  EXPECT_FALSE(answer.get());
 }
 
 }  // namespace
