@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
@@ -106,6 +107,7 @@ void ScheduleView::SetSourceModel(QAbstractItemModel* source) {
   source_ = source;
   top_ = 0;
   current_ = -1;
+  anchor_ = -1;
   window_->SetSource(source);
   if (source_) {
     connect(source_, &QAbstractItemModel::modelReset, this, &ScheduleView::OnSourceReset);
@@ -143,11 +145,13 @@ int ScheduleView::SourceRowAt(const QPoint& viewport_pos) const {
 void ScheduleView::OnSourceReset() {
   top_ = 0;
   current_ = -1;
+  anchor_ = -1;
   RefreshWindow(true);
 }
 
 void ScheduleView::OnSourceRowsChanged() {
   if (current_ >= SourceRowCount()) current_ = -1;
+  if (current_ < 0 || anchor_ >= SourceRowCount()) anchor_ = current_;
   RefreshWindow(true);
 }
 
@@ -185,15 +189,34 @@ void ScheduleView::SyncSelection() {
   QItemSelectionModel* selection = selectionModel();
   if (!selection) return;
   syncing_ = true;
+  const std::int64_t window_rows = window_->rowCount();
   const std::int64_t window_row = std::int64_t{current_} - top_;
-  if (current_ >= 0 && window_row >= 0 && window_row < window_->rowCount()) {
-    const int column = std::max(0, currentIndex().column());
+  const auto [first, last] = SelectedRange();
+  const std::int64_t from = std::max<std::int64_t>(first, top_) - top_;
+  const std::int64_t to = std::min<std::int64_t>(last, top_ + window_rows - 1) - top_;
+  const int column = std::max(0, currentIndex().column());
+  if (first == last && current_ >= 0 && window_row >= 0 && window_row < window_rows) {
     selection->setCurrentIndex(window_->index(static_cast<int>(window_row), column),
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else if (first != last && from <= to && window_->columnCount() > 0) {
+    // The part of the range inside the window.
+    selection->select(QItemSelection(window_->index(static_cast<int>(from), 0),
+                                     window_->index(static_cast<int>(to), 0)),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const bool shown = window_row >= 0 && window_row < window_rows;
+    selection->setCurrentIndex(
+        shown ? window_->index(static_cast<int>(window_row), column) : QModelIndex(),
+        QItemSelectionModel::NoUpdate);
   } else if (selection->hasSelection() || currentIndex().isValid()) {
-    selection->clear();  // the selected row is scrolled out of the window
+    selection->clear();  // the selected rows are scrolled out of the window
   }
   syncing_ = false;
+}
+
+std::pair<int, int> ScheduleView::SelectedRange() const {
+  if (current_ < 0) return {-1, -1};
+  const int anchor = anchor_ < 0 ? current_ : anchor_;
+  return {std::min(anchor, current_), std::max(anchor, current_)};
 }
 
 void ScheduleView::ScrollToRow(int row, ScrollHint hint) {
@@ -224,6 +247,15 @@ void ScheduleView::ScrollToRow(int row, ScrollHint hint) {
 
 void ScheduleView::SetCurrentRow(int row) {
   if (row < 0 || row >= SourceRowCount()) return;
+  current_ = row;
+  anchor_ = row;
+  ScrollToRow(row);
+  SyncSelection();
+}
+
+void ScheduleView::ExtendSelectionTo(int row) {
+  if (row < 0 || row >= SourceRowCount()) return;
+  if (anchor_ < 0) anchor_ = current_ < 0 ? row : current_;
   current_ = row;
   ScrollToRow(row);
   SyncSelection();
@@ -300,7 +332,51 @@ void ScheduleView::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   if (total == 0) return;
-  SetCurrentRow(static_cast<int>(std::clamp<std::int64_t>(target, 0, total - 1)));
+  const int row = static_cast<int>(std::clamp<std::int64_t>(target, 0, total - 1));
+  if (event->modifiers() & Qt::ShiftModifier) {
+    ExtendSelectionTo(row);
+  } else {
+    SetCurrentRow(row);
+  }
+}
+
+void ScheduleView::mousePressEvent(QMouseEvent* event) {
+  const int row = SourceRowAt(event->position().toPoint());
+  if (row >= 0 && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) &&
+      current_ >= 0) {
+    setFocus(Qt::MouseFocusReason);
+    extending_ = true;
+    ExtendSelectionTo(row);
+    event->accept();
+    return;
+  }
+  const auto [first, last] = SelectedRange();
+  if (row >= 0 && event->button() == Qt::RightButton && first != last && row >= first &&
+      row <= last) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();  // a context menu for the whole range keeps the range
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void ScheduleView::mouseMoveEvent(QMouseEvent* event) {
+  if (!extending_) {
+    QTableView::mouseMoveEvent(event);
+    return;
+  }
+  const int row = SourceRowAt(event->position().toPoint());
+  if (row >= 0 && row != current_) ExtendSelectionTo(row);
+  event->accept();
+}
+
+void ScheduleView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!extending_) {
+    QTableView::mouseReleaseEvent(event);
+    return;
+  }
+  extending_ = false;
+  event->accept();
 }
 
 void ScheduleView::selectionChanged(const QItemSelection& selected,
@@ -310,6 +386,7 @@ void ScheduleView::selectionChanged(const QItemSelection& selected,
   // The user's own selection (a click, the space bar); the view's current cell alone is not one.
   const QModelIndexList rows = selectionModel()->selectedRows();
   current_ = rows.isEmpty() ? -1 : top_ + rows.front().row();
+  anchor_ = current_;
 }
 
 }  // namespace gjj

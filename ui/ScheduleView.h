@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QTableView>
+#include <utility>
 
 namespace gjj {
 
@@ -28,6 +29,9 @@ class ScheduleView : public QTableView {
   int TopRow() const { return top_; }
   // The selected source row, -1 for none.
   int CurrentRow() const { return current_; }
+  // The selected source rows as {first, last}, or {-1, -1} for none: a contiguous range from the
+  // anchor (the row last selected without Shift) to the current row.
+  std::pair<int, int> SelectedRange() const;
   int FullyVisibleRows() const;
   // The source row shown at a viewport position, -1 for none.
   int SourceRowAt(const QPoint& viewport_pos) const;
@@ -35,6 +39,8 @@ class ScheduleView : public QTableView {
   void ScrollToRow(int row, ScrollHint hint = EnsureVisible);
   // Selects `row` and scrolls it into view.
   void SetCurrentRow(int row);
+  // Extends the selection from the anchor to `row` (Shift) and scrolls it into view.
+  void ExtendSelectionTo(int row);
 
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -43,6 +49,9 @@ class ScheduleView : public QTableView {
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
@@ -58,6 +67,8 @@ class ScheduleView : public QTableView {
   QAbstractItemModel* source_ = nullptr;
   int top_ = 0;
   int current_ = -1;
+  int anchor_ = -1;         // the other end of the selected range
+  bool extending_ = false;  // a Shift+click drag is under way
   bool adjusting_ = false;  // the scroll bar is being set by this view, not by the user
   bool syncing_ = false;    // the selection is being set by this view
   bool refreshing_ = false;

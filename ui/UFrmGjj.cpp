@@ -19,6 +19,7 @@
 #include "JpegImage.h"
 #include "PictureButton.h"
 #include "QtFieldAdapters.h"
+#include "ScheduleActions.h"
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
 #include "ScheduleView.h"
@@ -141,6 +142,7 @@ TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
   LblMsg_2->clear();
   LblMsg_3->clear();
   InitScheduleColumns();
+  new ScheduleActions(this);  // copy, export, print and chart of the schedule
 }
 
 TFrmGjj::~TFrmGjj() = default;
@@ -411,13 +413,17 @@ bool TFrmGjj::RunCalculation(RepaymentMethod method, std::int32_t term, double a
   } done{calculating_};
 
   auto rows = std::make_unique<ScheduleRows>(cursor);
+  const ScheduleInputs inputs{
+      TxtLoan->text(), TxtMonths->text(), TxtRate->text(), method, amount, term, rate};
   try {
     if (!BuildRows(*rows)) return false;
   } catch (...) {
     // The table receives the rows one by one: those before the failing period stay.
+    shown_inputs_ = inputs;
     schedule_model_->SetRows(std::move(rows));
     throw;
   }
+  shown_inputs_ = inputs;
   schedule_model_->SetRows(std::move(rows));
   const ScheduleSummary summary = schedule_model_->Rows().Summary();
   ShowMoney(TxtPayment, summary.payment);

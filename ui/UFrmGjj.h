@@ -36,6 +36,17 @@ class TFrmGjj : public QWidget {
   // reset itself). The connection ends with `context`.
   void RedirectResetClick(QObject* context, std::function<void()> handler);
 
+  // The inputs the rows in LVDaiKuan were calculated from: the fields' texts as read and the
+  // values passed to the calculation. Meaningless while the table is empty.
+  struct ScheduleInputs {
+    QString loan, months, rate;
+    RepaymentMethod method = RepaymentMethod::kEqualInstallment;
+    double amount = 0;
+    std::int32_t term = 0;
+    double annual_rate = 0;
+  };
+  const ScheduleInputs& ShownScheduleInputs() const { return shown_inputs_; }
+
   // The controls, named as designed; all are children of the panel with the same object names.
   QLabel* StaticText3 = nullptr;
   QLineEdit* TxtLoan = nullptr;
@@ -105,6 +116,7 @@ class TFrmGjj : public QWidget {
   bool BuildRows(ScheduleRows& rows);
 
   ScheduleModel* schedule_model_ = nullptr;
+  ScheduleInputs shown_inputs_;
   QMetaObject::Connection reset_connection_;
   bool calculating_ = false;
   bool label4_pressed_ = false;

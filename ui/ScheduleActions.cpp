@@ -1,0 +1,253 @@
+#include "ScheduleActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <memory>
+
+#include "ErrorReport.h"
+#include "ScheduleChartWindow.h"
+#include "ScheduleClipboard.h"
+#include "ScheduleCsvExport.h"
+#include "ScheduleExport.h"
+#include "SchedulePrint.h"
+#include "ScheduleView.h"
+#include "UFrmGjj.h"
+
+namespace gjj {
+namespace {
+
+ScheduleDialogs& Dialogs() {
+  static ScheduleDialogs dialogs;
+  return dialogs;
+}
+
+void Tell(QWidget* parent, const QString& text) {
+  if (Dialogs().message) {
+    Dialogs().message(parent, text);
+  } else {
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+  }
+}
+
+QString AskSavePath(QWidget* parent, const QString& suggested) {
+  if (Dialogs().save_path) return Dialogs().save_path(parent, suggested);
+  QFileDialog dialog(parent, QStringLiteral("导出 CSV"), QString(),
+                     QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+void ShowPrintPreview(QWidget* parent, const ScheduleReport& report) {
+  if (Dialogs().print) {
+    Dialogs().print(parent, report);
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("公积金贷款 还款明细"));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.resize(900, 720);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&report](QPrinter* target) {
+    Guarded([&] {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+      } restore;
+      PrintSchedule(*target, report);
+    });
+  });
+  preview.exec();
+}
+
+// A long export's progress: shown after a moment, keeps the windows painted, offers Cancel.
+class ExportProgress {
+ public:
+  explicit ExportProgress(QWidget* parent) : parent_(parent) { clock_.start(); }
+
+  bool Update(std::int64_t done, std::int64_t total) {
+    constexpr qint64 kShowAfterMs = 300;
+    constexpr qint64 kRepaintEveryMs = 30;
+    const qint64 now = clock_.elapsed();
+    if (!dialog_) {
+      if (now < kShowAfterMs) return true;
+      dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("正在导出还款明细……"),
+                                                  QStringLiteral("取消"), 0,
+                                                  static_cast<int>(total), parent_);
+      dialog_->setWindowTitle(QApplication::applicationDisplayName());
+      dialog_->setWindowModality(Qt::WindowModal);
+      dialog_->setAutoReset(false);
+      dialog_->setAutoClose(false);
+      dialog_->setMinimumDuration(0);
+      dialog_->show();
+    } else if (now - last_update_ < kRepaintEveryMs) {
+      return true;
+    }
+    last_update_ = now;
+    dialog_->setValue(static_cast<int>(done));
+    QCoreApplication::processEvents();
+    return !dialog_->wasCanceled();
+  }
+
+ private:
+  QWidget* parent_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+  qint64 last_update_ = 0;
+};
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void SetScheduleDialogs(ScheduleDialogs dialogs) {
+  Dialogs() = std::move(dialogs);
+}
+
+ScheduleActions::ScheduleActions(TFrmGjj* panel) : QObject(panel), panel_(panel) {
+  setObjectName(QStringLiteral("ScheduleActions"));
+  const auto make = [this](const char* name, const char* text, QKeySequence::StandardKey keys,
+                           Qt::ShortcutContext context, auto handler) {
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (keys != QKeySequence::UnknownKey) action->setShortcuts(keys);
+    action->setShortcutContext(context);
+    connect(action, &QAction::triggered, this, [handler] { Guarded([&] { handler(); }); });
+    return action;
+  };
+  // Ctrl+C belongs to the table alone: in an edit it copies the edit's text.
+  copy_ = make("ActCopy", "复制", QKeySequence::Copy, Qt::WidgetShortcut, [this] { Copy(); });
+  export_ = make("ActExportCsv", "导出 CSV…", QKeySequence::Save, Qt::WidgetWithChildrenShortcut,
+                 [this] { ExportCsv(); });
+  print_ = make("ActPrint", "打印…", QKeySequence::Print, Qt::WidgetWithChildrenShortcut,
+                [this] { Print(); });
+  chart_ = make("ActChart", "图表…", QKeySequence::UnknownKey, Qt::WidgetShortcut,
+                [this] { ShowChart(); });
+
+  ScheduleView* table = panel_->LVDaiKuan;
+  table->addAction(copy_);
+  panel_->addAction(export_);
+  panel_->addAction(print_);
+  table->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { Guarded([&] { ShowMenu(pos); }); });
+  if (QAbstractItemModel* model = table->SourceModel()) {
+    connect(model, &QAbstractItemModel::modelReset, this, &ScheduleActions::UpdateEnabled);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ScheduleActions::UpdateEnabled);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ScheduleActions::UpdateEnabled);
+  }
+  UpdateEnabled();
+}
+
+QMenu* ScheduleActions::MakeMenu(QWidget* parent) const {
+  auto* menu = new QMenu(parent);
+  menu->addAction(copy_);
+  menu->addSeparator();
+  menu->addAction(export_);
+  menu->addAction(print_);
+  menu->addSeparator();
+  menu->addAction(chart_);
+  return menu;
+}
+
+void ScheduleActions::ShowMenu(const QPoint& pos) {
+  ScheduleView* table = panel_->LVDaiKuan;
+  const std::unique_ptr<QMenu> menu(MakeMenu(table));
+  menu->setFont(table->font());  // a menu is a window of its own and takes no font from the table
+  menu->exec(table->viewport()->mapToGlobal(pos));
+}
+
+void ScheduleActions::UpdateEnabled() {
+  const bool any = panel_->LVDaiKuan->SourceRowCount() > 0;
+  for (QAction* action : {copy_, export_, print_, chart_}) action->setEnabled(any);
+}
+
+bool ScheduleActions::HaveRows() {
+  if (panel_->LVDaiKuan->SourceRowCount() > 0) return true;
+  Tell(panel_, QStringLiteral("还没有还款明细，请先计算。"));
+  return false;
+}
+
+void ScheduleActions::Copy() {
+  if (!HaveRows()) return;
+  ScheduleView* table = panel_->LVDaiKuan;
+  auto [first, last] = table->SelectedRange();
+  if (first < 0) {
+    first = 0;
+    last = table->SourceRowCount() - 1;
+  }
+  const std::int64_t count = std::int64_t{last} - first + 1;
+  if (count > kMaxCopyRows) {
+    Tell(panel_, QStringLiteral("要复制的还款明细有 %1 行，超过了复制的上限 %2 行。\n"
+                                "请选择较少的行，或用“导出 CSV…”保存全部还款明细。")
+                     .arg(count)
+                     .arg(kMaxCopyRows));
+    return;
+  }
+  const WaitCursor wait;
+  QGuiApplication::clipboard()->setText(ScheduleClipboardText(*table->SourceModel(), first, last));
+}
+
+void ScheduleActions::ExportCsv() {
+  if (!HaveRows()) return;
+  const ScheduleReport report = MakeScheduleReport(*panel_);
+  const QString suggested = last_export_path_.isEmpty()
+                                ? QDir::home().filePath(QStringLiteral("还款明细.csv"))
+                                : last_export_path_;
+  const QString path = AskSavePath(panel_, suggested);
+  if (path.isEmpty()) return;
+  last_export_path_ = path;
+  CsvExportResult result;
+  {
+    ExportProgress progress(panel_);
+    result = ExportScheduleCsv(report, path, [&progress](std::int64_t done, std::int64_t total) {
+      return progress.Update(done, total);
+    });
+  }
+  if (result.status == CsvExportResult::kFailed) {
+    Tell(panel_,
+         QStringLiteral("无法导出到“%1”：\n%2").arg(QDir::toNativeSeparators(path), result.error));
+  }
+}
+
+void ScheduleActions::Print() {
+  if (!HaveRows()) return;
+  const int rows = panel_->LVDaiKuan->SourceRowCount();
+  if (rows > kMaxPrintRows) {
+    Tell(panel_, QStringLiteral("还款明细共 %1 期，超过了打印的上限 %2 期。\n"
+                                "请用“导出 CSV…”保存全部还款明细。")
+                     .arg(rows)
+                     .arg(kMaxPrintRows));
+    return;
+  }
+  ShowPrintPreview(panel_, MakeScheduleReport(*panel_));
+}
+
+ScheduleChartWindow* ScheduleActions::ShowChart() {
+  if (!HaveRows()) return nullptr;
+  auto* window = new ScheduleChartWindow(MakeScheduleReport(*panel_), panel_->window());
+  window->show();
+  return window;
+}
+
+}  // namespace gjj

@@ -1,0 +1,67 @@
+// What can be done with the schedule beyond the window: copy, export as CSV, print, chart. The
+// actions sit in the table's context menu; Ctrl+C works in the table (the edits keep their own),
+// Ctrl+S and Ctrl+P anywhere in the panel. All are disabled while the table is empty.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace gjj {
+
+class ScheduleChartWindow;
+class TFrmGjj;
+struct ScheduleReport;
+
+// The dialogs the actions open, replaceable so that tests never block. An empty member restores
+// the real one.
+struct ScheduleDialogs {
+  // Tells the user why something was not done.
+  std::function<void(QWidget* parent, const QString& text)> message;
+  // Asks where to export; an empty path means the user cancelled.
+  std::function<QString(QWidget* parent, const QString& suggested)> save_path;
+  // The print preview of `report`, from which the user prints.
+  std::function<void(QWidget* parent, const ScheduleReport& report)> print;
+};
+void SetScheduleDialogs(ScheduleDialogs dialogs);
+
+class ScheduleActions : public QObject {
+  Q_OBJECT
+ public:
+  // Installs the actions on the panel's table; owned by the panel.
+  explicit ScheduleActions(TFrmGjj* panel);
+
+  QAction* CopyAction() const { return copy_; }
+  QAction* ExportAction() const { return export_; }
+  QAction* PrintAction() const { return print_; }
+  QAction* ChartAction() const { return chart_; }
+
+  // The table's context menu, not yet shown.
+  QMenu* MakeMenu(QWidget* parent) const;
+
+  // The selected rows, or all when none is selected, to the clipboard.
+  void Copy();
+  void ExportCsv();
+  void Print();
+  // The new chart window, shown; null when there is nothing to chart.
+  ScheduleChartWindow* ShowChart();
+
+ private:
+  void UpdateEnabled();
+  void ShowMenu(const QPoint& pos);
+  // False, after saying so, when the table is empty.
+  bool HaveRows();
+
+  TFrmGjj* panel_;
+  QAction* copy_;
+  QAction* export_;
+  QAction* print_;
+  QAction* chart_;
+  QString last_export_path_;
+};
+
+}  // namespace gjj

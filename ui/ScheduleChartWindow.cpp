@@ -1,0 +1,336 @@
+#include "ScheduleChartWindow.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "CheckedMath.h"
+#include "ScheduleExport.h"
+#include "ScheduleRows.h"
+#include "Separators.h"
+#include "UTUtils.h"
+
+namespace gjj {
+namespace {
+
+// Periods of the other method worked out per turn of the event loop: a few milliseconds.
+constexpr std::int64_t kOtherSlice = 1 << 20;
+
+int Slot(RepaymentMethod method) {
+  return method == RepaymentMethod::kEqualInstallment ? 0 : 1;
+}
+
+RepaymentMethod OtherMethod(RepaymentMethod method) {
+  return method == RepaymentMethod::kEqualInstallment ? RepaymentMethod::kEqualPrincipal
+                                                      : RepaymentMethod::kEqualInstallment;
+}
+
+QString Money(double value) {
+  return QString::fromStdString(TUtils::MoneyText(value));
+}
+
+// The amount of a money text in cents, when it fits in 53 bits (beyond, cents mean nothing).
+std::optional<std::int64_t> Cents(std::string money) {
+  const char separator = CurrentSeparators().decimal;
+  std::erase(money, separator);
+  std::int64_t cents = 0;
+  const char* end = money.data() + money.size();
+  const auto [stop, error] = std::from_chars(money.data(), end, cents);
+  if (error != std::errc() || stop != end || cents > (std::int64_t{1} << 53) ||
+      cents < -(std::int64_t{1} << 53)) {
+    return std::nullopt;
+  }
+  return cents;
+}
+
+// a - b as the user reads them: the difference of the two money texts, so that 85.96 and 85.83
+// differ by 0.13 and not by the 0.12 of the amounts before rounding.
+QString MoneyDifference(double a, double b) {
+  const std::optional<std::int64_t> a_cents = Cents(TUtils::MoneyText(a));
+  const std::optional<std::int64_t> b_cents = Cents(TUtils::MoneyText(b));
+  if (a_cents && b_cents) return Money(static_cast<double>(*a_cents - *b_cents) / 100);
+  return Money(Sub(a, b));
+}
+
+const QString& Dash() {
+  static const QString dash = QStringLiteral("—");
+  return dash;
+}
+
+QValueAxis* MakeAxis(const QString& title) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(title);
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+  return axis;
+}
+
+QChart* MakeChart(const QString& title) {
+  auto* chart = new QChart;
+  chart->setTitle(title);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->addAxis(MakeAxis(QStringLiteral("期次")), Qt::AlignBottom);
+  chart->addAxis(MakeAxis(QStringLiteral("元")), Qt::AlignLeft);
+  return chart;
+}
+
+void Attach(QChart* chart, QAbstractSeries* series) {
+  chart->addSeries(series);
+  for (QAbstractAxis* axis : chart->axes()) series->attachAxis(axis);
+}
+
+// The 1, 2, 2.5 or 5 times a power of ten nearest to `step`.
+double RoundStep(double step) {
+  const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(step, 1.0))));
+  double best = magnitude;
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (std::fabs(factor * magnitude - step) < std::fabs(best - step)) best = factor * magnitude;
+  }
+  return best;
+}
+
+// Both axes around every point of `series`, zero included.
+void FitAxes(QChart* chart, std::initializer_list<const QLineSeries*> series) {
+  double x_min = std::numeric_limits<double>::max();
+  double x_max = std::numeric_limits<double>::lowest();
+  double y_min = 0;
+  double y_max = 0;
+  for (const QLineSeries* line : series) {
+    for (const QPointF& point : line->points()) {
+      x_min = std::min(x_min, point.x());
+      x_max = std::max(x_max, point.x());
+      y_min = std::min(y_min, point.y());
+      y_max = std::max(y_max, point.y());
+    }
+  }
+  // The last remaining principal may be a hair below zero: it shows as 0.00, and so it is drawn.
+  if (y_min > -0.005) y_min = 0;
+  if (x_min > x_max) x_min = x_max = 1;
+  if (x_max <= x_min) x_max = x_min + 1;
+  if (y_max <= y_min) y_max = y_min + 1;
+  auto* x_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+  auto* y_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+  x_axis->setRange(x_min, x_max);
+  // Periods are labelled at round numbers from 0, whatever the first and last period.
+  x_axis->setTickType(QValueAxis::TicksDynamic);
+  x_axis->setTickAnchor(0);
+  x_axis->setTickInterval(RoundStep((x_max - x_min) / 6));
+  y_axis->setRange(y_min, y_max);
+  y_axis->applyNiceNumbers();
+}
+
+QChartView* MakeView(QChart* chart) {
+  auto* view = new QChartView(chart);
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumSize(440, 380);
+  return view;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> SampleIndices(std::int32_t count, int max_points) {
+  std::vector<std::int32_t> indices;
+  if (count <= 0) return indices;
+  const std::int64_t points = std::min<std::int64_t>(count, std::max(max_points, 2));
+  if (points == 1) return {0};
+  indices.reserve(static_cast<std::size_t>(points));
+  for (std::int64_t i = 0; i < points; ++i) {
+    indices.push_back(static_cast<std::int32_t>(i * (count - 1) / (points - 1)));
+  }
+  return indices;
+}
+
+std::vector<ScheduleRow> SampleRows(const ScheduleRows& rows, int max_points) {
+  std::vector<ScheduleRow> samples;
+  const std::vector<std::int32_t> indices = SampleIndices(rows.Count(), max_points);
+  samples.reserve(indices.size());
+  for (std::int32_t index : indices) samples.push_back(rows.Row(index));
+  return samples;
+}
+
+ScheduleChartWindow::ScheduleChartWindow(const ScheduleReport& report, QWidget* parent)
+    : QWidget(parent, Qt::Window), method_(report.method) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("还款图表"));
+  resize(1000, 680);
+
+  const ScheduleRows& rows = report.Rows();
+  const std::vector<ScheduleRow> samples = SampleRows(rows);
+  if (rows.Count() > 0 && rows.Complete()) summaries_[Slot(method_)] = rows.Summary();
+
+  auto* charts = new QHBoxLayout;
+  charts->addWidget(BuildRemainingChart());
+  charts->addWidget(BuildPaymentChart(samples));
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(charts, 1);
+  layout->addWidget(BuildSummaryTable());
+  ShowRemaining(method_, samples);
+
+  // The other method from the same inputs, through the same rows as the table's.
+  try {
+    other_rows_ = std::make_unique<ScheduleRows>(
+        ScheduleCursor(OtherMethod(method_), report.term, report.amount, report.annual_rate));
+  } catch (const std::exception&) {
+    other_rows_.reset();  // no curve, no summary
+  }
+  other_timer_ = new QTimer(this);
+  connect(other_timer_, &QTimer::timeout, this, &ScheduleChartWindow::StepOtherMethod);
+  ShowSummaries();
+  if (other_rows_) StepOtherMethod();  // short schedules are drawn before the window shows
+}
+
+ScheduleChartWindow::~ScheduleChartWindow() = default;
+
+QWidget* ScheduleChartWindow::BuildRemainingChart() {
+  remaining_chart_ = MakeChart(QStringLiteral("剩余本金"));
+  for (RepaymentMethod method :
+       {RepaymentMethod::kEqualInstallment, RepaymentMethod::kEqualPrincipal}) {
+    auto* series = new QLineSeries;
+    series->setName(MethodName(method));
+    Attach(remaining_chart_, series);
+    curves_[Slot(method)] = series;
+  }
+  return MakeView(remaining_chart_);
+}
+
+QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& samples) {
+  QChart* chart = MakeChart(QStringLiteral("每期还款构成（%1）").arg(MethodName(method_)));
+  auto* principal = new QLineSeries;
+  auto* principal_below = new QLineSeries;
+  auto* payment = new QLineSeries;
+  curves_[kPaymentPrincipal] = principal;
+  curves_[kPayment] = payment;
+  for (const ScheduleRow& row : samples) {
+    principal->append(row.period, row.principal);
+    principal_below->append(row.period, row.principal);
+    payment->append(row.period, row.payment);
+  }
+  // Stacked: the principal from zero, the interest from the principal up to the payment.
+  auto* principal_area = new QAreaSeries(principal);
+  principal_area->setName(QStringLiteral("偿还本金"));
+  principal->setParent(principal_area);
+  auto* interest_area = new QAreaSeries(payment, principal_below);
+  interest_area->setName(QStringLiteral("偿还利息"));
+  payment->setParent(interest_area);
+  principal_below->setParent(interest_area);
+  Attach(chart, principal_area);
+  Attach(chart, interest_area);
+  FitAxes(chart, {principal, payment});
+  return MakeView(chart);
+}
+
+QWidget* ScheduleChartWindow::BuildSummaryTable() {
+  auto* table = new QWidget;
+  auto* grid = new QGridLayout(table);
+  const auto add = [grid](const QString& text, int row, int column, bool bold) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (bold) {
+      QFont font = label->font();
+      font.setBold(true);
+      label->setFont(font);
+    }
+    label->setAlignment((column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    grid->addWidget(label, row, column);
+    return label;
+  };
+  const QString heads[] = {MethodName(RepaymentMethod::kEqualInstallment),
+                           MethodName(RepaymentMethod::kEqualPrincipal),
+                           QStringLiteral("差额（等额本息－等额本金）")};
+  for (int column = 0; column < 3; ++column) {
+    const bool shown = column == Slot(method_);
+    add(shown ? heads[column] + QStringLiteral("（当前）") : heads[column], 0, column + 1, true);
+  }
+  const QString captions[] = {QStringLiteral("每期月供 / 首月月供"), QStringLiteral("利息总额"),
+                              QStringLiteral("还款总额")};
+  for (int row = 0; row < 3; ++row) {
+    add(captions[row], row + 1, 0, true);
+    for (int column = 0; column < 3; ++column) {
+      cells_[row][column] = add(QString(), row + 1, column + 1, false);
+    }
+  }
+  grid->setColumnStretch(0, 1);
+  for (int column = 1; column <= 3; ++column) grid->setColumnStretch(column, 2);
+  return table;
+}
+
+void ScheduleChartWindow::ShowRemaining(RepaymentMethod method,
+                                        const std::vector<ScheduleRow>& samples) {
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(samples.size()));
+  for (const ScheduleRow& row : samples) points.append(QPointF(row.period, row.remaining));
+  curves_[Slot(method)]->replace(points);
+  FitAxes(remaining_chart_, {curves_[0], curves_[1]});
+}
+
+void ScheduleChartWindow::StepOtherMethod() {
+  const RepaymentMethod other = OtherMethod(method_);
+  try {
+    if (!other_rows_->Advance(kOtherSlice)) {
+      if (!other_timer_->isActive()) other_timer_->start(0);
+      return;
+    }
+    const ScheduleSummary summary = other_rows_->Summary();
+    ShowRemaining(other, SampleRows(*other_rows_));
+    summaries_[Slot(other)] = summary;
+  } catch (...) {
+    // Its own overflow, say: the other method shows "—" and no curve.
+    curves_[Slot(other)]->clear();
+  }
+  FinishOtherMethod();
+}
+
+void ScheduleChartWindow::FinishOtherMethod() {
+  other_timer_->stop();
+  other_rows_.reset();
+  ShowSummaries();
+}
+
+void ScheduleChartWindow::ShowSummaries() {
+  for (int slot = 0; slot < 2; ++slot) {
+    const bool pending = other_rows_ && slot != Slot(method_);
+    const std::optional<ScheduleSummary>& summary = summaries_[slot];
+    const double values[] = {summary ? summary->payment : 0, summary ? summary->total_interest : 0,
+                             summary ? summary->total_repayment : 0};
+    for (int row = 0; row < 3; ++row) {
+      cells_[row][slot]->setText(pending   ? QStringLiteral("计算中…")
+                                 : summary ? Money(values[row])
+                                           : Dash());
+    }
+  }
+  const std::optional<ScheduleSummary>& a = summaries_[0];
+  const std::optional<ScheduleSummary>& b = summaries_[1];
+  const double differences[][2] = {{a ? a->payment : 0, b ? b->payment : 0},
+                                   {a ? a->total_interest : 0, b ? b->total_interest : 0},
+                                   {a ? a->total_repayment : 0, b ? b->total_repayment : 0}};
+  for (int row = 0; row < 3; ++row) {
+    QString text = Dash();
+    if (a && b) {
+      try {
+        text = MoneyDifference(differences[row][0], differences[row][1]);
+      } catch (const std::exception&) {
+        // beyond the double range: no difference to show
+      }
+    }
+    cells_[row][2]->setText(text);
+  }
+}
+
+QString ScheduleChartWindow::SummaryText(int row, int column) const {
+  return cells_[row][column]->text();
+}
+
+}  // namespace gjj

@@ -1,0 +1,47 @@
+// What leaves the window with the schedule (a file, a printout, a chart): the inputs, the summary
+// and the rows the table shows, taken from the panel at one moment.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Schedule.h"
+
+namespace gjj {
+
+class ScheduleModel;
+class ScheduleRows;
+class TFrmGjj;
+
+struct ScheduleReport {
+  struct Field {
+    QString caption;
+    QString value;
+  };
+  std::vector<Field> inputs;   // amount, term, rate, method
+  std::vector<Field> summary;  // payment, interest, total, decline when shown; empty when the
+                               // calculation stopped part-way and the fields do not belong to it
+  RepaymentMethod method = RepaymentMethod::kEqualInstallment;
+  double amount = 0;  // the values the rows were calculated from
+  std::int32_t term = 0;
+  double annual_rate = 0;
+  // A copy of the table's rows behind a model of their own, so the cell texts are the table's
+  // and a new calculation while a report is in use changes nothing in it. Never null.
+  std::shared_ptr<const ScheduleModel> table;
+
+  std::int32_t RowCount() const;
+  const ScheduleRows& Rows() const;
+  // The table's texts: a column caption, a cell (row 0 = period 1).
+  static QString Caption(int column);
+  QString Cell(std::int32_t row, int column) const;
+};
+
+// The report of what the panel shows now.
+ScheduleReport MakeScheduleReport(const TFrmGjj& panel);
+
+// "等额本息" or "等额本金".
+QString MethodName(RepaymentMethod method);
+
+}  // namespace gjj
