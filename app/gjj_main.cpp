@@ -5,6 +5,7 @@
 #include "FontSubstitutes.h"
 #include "HttpFetch.h"
 #include "LocaleSeparators.h"
+#include "QtTranslations.h"
 #include "UFrmMain.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("gjj"));
   QApplication::setApplicationDisplayName(QStringLiteral("公积金贷款"));
   QApplication::setDesktopFileName(QStringLiteral("gjj"));
+  gjj::InstallQtTranslations(app);
   gjj::InstallFontSubstitutes();
   gjj::InstallLocaleSeparators(app);
 

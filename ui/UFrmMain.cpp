@@ -120,7 +120,7 @@ void TFrmMain::CreateLabels() {
                     {664, 560, 255, 13});
   Label2->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   Label6 = MakeLink("Label6",
-                    host + QStringLiteral("   房贷计算器 | 组合贷款计算器 | 个税计算器"),
+                    host + QStringLiteral("   房贷计算器 | 组合贷款计算器"),
                     {199, 71, 620, 19});
   Label6->setFont(PixelFont(QStringLiteral("新宋体"), 19));
   Label6->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));
