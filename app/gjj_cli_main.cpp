@@ -1,3 +1,5 @@
 #include "CliMain.h"
 
-int main(int argc, char** argv) { return gjj::cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return gjj::cli::Main(argc, argv);
+}

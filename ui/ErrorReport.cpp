@@ -26,7 +26,9 @@ QString ErrorReportText(std::string_view message) {
   return text;
 }
 
-void SetErrorBox(ErrorBox box) { CurrentBox() = std::move(box); }
+void SetErrorBox(ErrorBox box) {
+  CurrentBox() = std::move(box);
+}
 
 void ReportError(std::string_view message) {
   const QString text = ErrorReportText(message);

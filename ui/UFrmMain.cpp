@@ -30,7 +30,8 @@ QFont PixelFont(const QString& family, int pixels, bool bold = false) {
   return font;
 }
 
-QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource, const QRect& geometry) {
+QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource,
+                    const QRect& geometry) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
@@ -41,7 +42,9 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource, 
 
 }  // namespace
 
-void TOurThread::Start() { StartUpdateCheck(); }
+void TOurThread::Start() {
+  StartUpdateCheck();
+}
 
 void TFrmMain::SetUpdateStarter(std::function<void()> starter) {
   UpdateStarter() = starter ? std::move(starter) : [] { TOurThread::Start(); };
@@ -72,7 +75,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 void TFrmMain::CreatePictures() {
   Image1 = MakePicture(this, "Image1", QStringLiteral(":/assets/banner.jpg"), {0, 0, 933, 121});
   Image2 = MakePicture(this, "Image2", QStringLiteral(":/assets/footer.jpg"), {0, 554, 933, 23});
-  Image3 = MakePicture(this, "Image3", QStringLiteral(":/assets/background.jpg"), {0, 121, 933, 433});
+  Image3 =
+      MakePicture(this, "Image3", QStringLiteral(":/assets/background.jpg"), {0, 121, 933, 433});
 
   ImageList1 = {LoadPicture(QStringLiteral(":/assets/mini_normal.jpg")),
                 LoadPicture(QStringLiteral(":/assets/mini_hover.jpg")),
@@ -113,14 +117,14 @@ void TFrmMain::CreateLabels() {
   Label1->setFont(PixelFont(QStringLiteral("楷体"), 16, true));
   Label1->setStyleSheet(QStringLiteral("color: #0b3d91; background: transparent;"));
 
-  Image4 = MakePicture(this, "Image4", QStringLiteral(":/assets/icon_main.png"), {0, 121, 933, 433});
+  Image4 =
+      MakePicture(this, "Image4", QStringLiteral(":/assets/icon_main.png"), {0, 121, 933, 433});
 
   const QString host = QUrl(QString::fromUtf8(kHomePageUrl)).host();
   Label2 = MakeLink("Label2", QStringLiteral("Brenholt  v1.0  作者：gjj@example.com"),
                     {664, 560, 255, 13});
   Label2->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-  Label6 = MakeLink("Label6",
-                    host + QStringLiteral("   房贷计算器 | 组合贷款计算器"),
+  Label6 = MakeLink("Label6", host + QStringLiteral("   房贷计算器 | 组合贷款计算器"),
                     {199, 71, 620, 19});
   Label6->setFont(PixelFont(QStringLiteral("新宋体"), 19));
   Label6->setStyleSheet(QStringLiteral("color: maroon; background: transparent;"));
@@ -209,19 +213,29 @@ void TFrmMain::Panel1MouseDown(QMouseEvent* event) {
   drag_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
 }
 
-void TFrmMain::ShowButtonState(TMyImage* button, int index) { button->SetPicture(ImageList1[index]); }
+void TFrmMain::ShowButtonState(TMyImage* button, int index) {
+  button->SetPicture(ImageList1[index]);
+}
 
 void TFrmMain::BtnCloseClick() {
   Guarded([this] { close(); });
 }
-void TFrmMain::BtnCloseMouseMove() { ShowButtonState(BtnClose, 3); }
-void TFrmMain::BtnCloseMouseLeave() { ShowButtonState(BtnClose, 2); }
+void TFrmMain::BtnCloseMouseMove() {
+  ShowButtonState(BtnClose, 3);
+}
+void TFrmMain::BtnCloseMouseLeave() {
+  ShowButtonState(BtnClose, 2);
+}
 
 void TFrmMain::BtnMiniClick() {
   Guarded([this] { setWindowState(windowState() | Qt::WindowMinimized); });
 }
-void TFrmMain::BtnMiniMouseMove() { ShowButtonState(BtnMini, 1); }
-void TFrmMain::BtnMiniMouseLeave() { ShowButtonState(BtnMini, 0); }
+void TFrmMain::BtnMiniMouseMove() {
+  ShowButtonState(BtnMini, 1);
+}
+void TFrmMain::BtnMiniMouseLeave() {
+  ShowButtonState(BtnMini, 0);
+}
 
 void TFrmMain::Label6Click() {
   // A failure to open the home page is of no consequence to the calculator.

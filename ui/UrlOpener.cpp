@@ -16,6 +16,8 @@ bool OpenUrl(const QString& url) {
   return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
-void SetUrlOpener(UrlOpenerFn opener) { CurrentOpener() = std::move(opener); }
+void SetUrlOpener(UrlOpenerFn opener) {
+  CurrentOpener() = std::move(opener);
+}
 
 }  // namespace gjj
