@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <string>
@@ -17,40 +16,26 @@
 #include "UFrmGjj.h"
 #include "UFrmMain.h"
 #include "UMyImage.h"
-#include "UrlOpener.h"
+#include "ui_test_support.h"
 
 namespace gjj {
 namespace {
 
-void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint pos) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, held,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget) {
-  SendMouse(widget, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
-  SendMouse(widget, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
-}
+using ui_test::Click;
+using ui_test::SendKey;
+using ui_test::SendMouse;
 
 bool SamePicture(const QPixmap& shown, const char* resource) {
   return shown.toImage().convertToFormat(QImage::Format_RGB32) ==
          LoadPicture(QString::fromLatin1(resource)).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public ui_test::RecordingTest {
  protected:
   void SetUp() override {
     TFrmMain::SetUpdateStarter([this] { ++update_checks_; });
-    SetErrorBox([this](const QString& text, const QString& caption) {
-      reports_.push_back(text);
-      captions_.push_back(caption);
-    });
-    SetUrlOpener([this](const QString& url) {
-      opened_.push_back(url);
-      return false;  // no browser here: the failure must stay silent
-    });
+    RecordingTest::SetUp();
+    open_result_ = false;  // no browser here: the failure must stay silent
     window_ = new TFrmMain;
     window_->show();
     QCoreApplication::processEvents();
@@ -58,8 +43,7 @@ class MainWindowTest : public testing::Test {
   void TearDown() override {
     delete window_;
     TFrmMain::SetUpdateStarter({});
-    SetErrorBox({});
-    SetUrlOpener({});
+    RecordingTest::TearDown();
   }
   template <class T = QWidget>
   T* Find(const char* name) const {
@@ -68,9 +52,6 @@ class MainWindowTest : public testing::Test {
 
   TFrmMain* window_ = nullptr;
   int update_checks_ = 0;
-  std::vector<QString> reports_;
-  std::vector<QString> captions_;
-  std::vector<QString> opened_;
 };
 
 TEST_F(MainWindowTest, IsABorderlessFixedWindowCentredOnTheScreen) {
@@ -89,12 +70,12 @@ TEST_F(MainWindowTest, PicturesAndLabelsStandAsDesigned) {
     QRect geometry;
   };
   const Row rows[] = {
-      {"Image1", {0, 0, 933, 121}},     {"Image2", {0, 554, 933, 23}},
-      {"Image3", {0, 121, 933, 433}},   {"BtnClose", {903, 0, 30, 30}},
-      {"BtnMini", {872, 0, 30, 30}},    {"Label1", {7, 10, 241, 25}},
-      {"Image4", {0, 121, 933, 433}},   {"Label2", {664, 560, 255, 13}},
-      {"Label6", {199, 71, 620, 19}},   {"Label7", {58, 73, 133, 17}},
-      {"Panel1", {4, 125, 921, 425}},   {"FrmGjj1", {0, 0, 921, 425}},
+      {"Image1", {0, 0, 933, 121}},   {"Image2", {0, 554, 933, 23}},
+      {"Image3", {0, 121, 933, 433}}, {"BtnClose", {903, 0, 30, 30}},
+      {"BtnMini", {872, 0, 30, 30}},  {"Label1", {7, 10, 241, 25}},
+      {"Image4", {0, 121, 933, 433}}, {"Label2", {664, 560, 255, 13}},
+      {"Label6", {199, 71, 620, 19}}, {"Label7", {58, 73, 133, 17}},
+      {"Panel1", {4, 125, 921, 425}}, {"FrmGjj1", {0, 0, 921, 425}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -195,12 +176,11 @@ TEST_F(MainWindowTest, FailedCalculationReachesTheErrorReportAndKeepsTheTable) {
   ASSERT_EQ(rows, 240);
 
   panel->TxtMonths->setText(QStringLiteral("0"));
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QCoreApplication::sendEvent(panel->TxtMonths, &enter);
+  SendKey(panel->TxtMonths, Qt::Key_Return);
 
   ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0], QStringLiteral("Floating point division by zero."));
-  EXPECT_EQ(captions_[0], QStringLiteral("公积金贷款"));
+  EXPECT_EQ(reports_[0].text, QStringLiteral("Floating point division by zero."));
+  EXPECT_EQ(reports_[0].caption, QStringLiteral("公积金贷款"));
   EXPECT_EQ(panel->LVDaiKuan->SourceRowCount(), rows);
   EXPECT_EQ(panel->TxtPayment->text(), payment);
 }
@@ -213,9 +193,9 @@ TEST(ErrorReportText, AppendsAFullStopOnlyAfterACharacterAboveIt) {
   const Row rows[] = {
       {"Floating point division by zero", "Floating point division by zero."},
       {"Invalid floating point operation", "Invalid floating point operation."},
-      {"Done!", "Done!"},     // '!' sorts below '.'
-      {"", ""},               // nothing to end
-      {"Ends.", "Ends."},     // a full stop is not above itself
+      {"Done!", "Done!"},  // '!' sorts below '.'
+      {"", ""},            // nothing to end
+      {"Ends.", "Ends."},  // a full stop is not above itself
       {"Version 2", "Version 2."},
       {"出错了", "出错了."},  // any non-ASCII byte sorts above '.'
   };

@@ -4,21 +4,18 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <climits>
-#include <ostream>
 
 #include "ScheduleView.h"
-
-static void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "ui_test_support.h"
 
 namespace gjj {
 namespace {
+
+using ui_test::Click;
+using ui_test::SendKey;
 
 // Row r, column c shows "r+1:c", computed on demand.
 class CountingModel : public QAbstractTableModel {
@@ -59,10 +56,7 @@ class ScheduleViewTest : public testing::Test {
   QString Shown(int row, int column = 0) const {
     return view_.model()->data(view_.model()->index(row, column)).toString();
   }
-  void Key(int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(&view_, &press);
-  }
+  void Key(int key) { SendKey(&view_, key); }
   int SelectedWindowRow() const {
     const QModelIndexList rows = view_.selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.front().row() : -1;
@@ -135,14 +129,7 @@ TEST_F(ScheduleViewTest, KeysMoveTheSelectionAndScrollOnlyWhenNeeded) {
 
 TEST_F(ScheduleViewTest, SelectionStaysWithItsRowWhileScrolling) {
   const QRect third = view_.visualRect(view_.model()->index(2, 1));
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(third.center()),
-                    QPointF(view_.viewport()->mapToGlobal(third.center())), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(view_.viewport(), &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(third.center()),
-                      QPointF(view_.viewport()->mapToGlobal(third.center())), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(view_.viewport(), &release);
+  Click(view_.viewport(), Qt::LeftButton, third.center());
   EXPECT_EQ(view_.CurrentRow(), 2);
   EXPECT_EQ(SelectedWindowRow(), 2);
 

@@ -1,100 +1,38 @@
 // The calculator panel: set-up, the term rule, calculate and reset, pictures, errors.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QProgressDialog>
 #include <QRadioButton>
-#include <QTimer>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "ErrorReport.h"
 #include "PictureButton.h"
 #include "Schedule.h"
 #include "ScheduleView.h"
 #include "Separators.h"
 #include "UFrmGjj.h"
 #include "UTUtils.h"
-#include "UrlOpener.h"
-
-// Readable failures.
-static void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "ui_test_support.h"
 
 namespace gjj {
 namespace {
+
+using ui_test::CancelProgressDuring;
+using ui_test::Click;
+using ui_test::SendKey;
+using ui_test::SendMouse;
 
 const QString kPayment = QStringLiteral("每期月供：");
 const QString kFirstPayment = QStringLiteral("首月月供：");
 const QString kFieldMessage = QStringLiteral("请重新输入正确的数据!");
 
-void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint pos = {10, 10}) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
-  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, held,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
-  SendMouse(widget, QEvent::MouseButtonPress, button);
-  SendMouse(widget, QEvent::MouseButtonRelease, button);
-}
-
-void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-  QCoreApplication::sendEvent(widget, &press);
-}
-
-struct Report {
-  QString text;
-  QString caption;
-};
-
-class PanelTest : public testing::Test {
+class PanelTest : public ui_test::PanelFixture {
  protected:
-  void SetUp() override {
-    SetErrorBox([this](const QString& text, const QString& caption) {
-      reports_.push_back({text, caption});
-    });
-    SetUrlOpener([this](const QString& url) {
-      opened_.push_back(url);
-      return open_result_;
-    });
-    panel_.show();
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    SetErrorBox({});
-    SetUrlOpener({});
-    SetCurrentSeparators(saved_separators_);
-  }
-
-  void Fill(const char* loan, const char* months, const char* rate, bool principal = false) {
-    panel_.TxtLoan->setText(QString::fromUtf8(loan));
-    panel_.TxtMonths->setText(QString::fromUtf8(months));
-    panel_.TxtRate->setText(QString::fromUtf8(rate));
-    (principal ? panel_.RBtnBenJin : panel_.RBtnBenXi)->setChecked(true);
-  }
-  void Calculate(const char* loan, const char* months, const char* rate, bool principal = false) {
-    Fill(loan, months, rate, principal);
-    panel_.BtnCalcClick();
-  }
-
-  int Rows() const { return panel_.LVDaiKuan->SourceRowCount(); }
-  QString Cell(int row, int column) const {
-    const QAbstractItemModel* model = panel_.LVDaiKuan->SourceModel();
-    return model->data(model->index(row, column)).toString();
-  }
   std::vector<QString> RowTexts(int row) const {
     std::vector<QString> texts;
     for (int column = 0; column < 5; ++column) texts.push_back(Cell(row, column));
@@ -126,12 +64,6 @@ class PanelTest : public testing::Test {
             panel_.LblPayment->text(),
             !panel_.TxtDecline->isHidden()};
   }
-
-  TFrmGjj panel_;
-  std::vector<Report> reports_;
-  std::vector<QString> opened_;
-  bool open_result_ = true;
-  Separators saved_separators_ = CurrentSeparators();
 };
 
 TEST_F(PanelTest, ControlsStandAsDesigned) {
@@ -557,18 +489,9 @@ TEST_F(PanelTest, CancellingALongCalculationChangesNothing) {
   Calculate("100", "240", "5.15", false);
   const Results before = Snapshot();
 
-  bool progress_seen = false;
-  QTimer canceller;
-  QObject::connect(&canceller, &QTimer::timeout, [&] {
-    for (auto* progress : panel_.findChildren<QProgressDialog*>()) {
-      if (!progress->isVisible()) continue;
-      progress_seen = true;
-      progress->cancel();
-    }
-  });
-  canceller.start(20);
-  Calculate("100", "2147483647", "5.15", true);  // switches the method, then cancelled
-  canceller.stop();
+  // Switches the method, then cancelled.
+  const bool progress_seen =
+      CancelProgressDuring(panel_, [this] { Calculate("100", "2147483647", "5.15", true); });
 
   EXPECT_TRUE(progress_seen);
   EXPECT_TRUE(reports_.empty());

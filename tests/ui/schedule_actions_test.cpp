@@ -15,9 +15,9 @@ namespace gjj {
 namespace {
 
 using schedule_test::kShortSchedules;
-using schedule_test::PressKey;
 using schedule_test::SchedulePanelTest;
 using schedule_test::ShortSchedule;
+using ui_test::PressKey;
 
 const QString kCaptions = QStringLiteral("期次\t偿还本息\t偿还利息\t偿还本金\t剩余本金\n");
 

@@ -156,7 +156,7 @@ TEST_F(ChartWindowTest, SummariesOfBothMethodsSideBySide) {
       }
     }
   }
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ChartWindowTest, TheOtherMethodFailingShowsADashAndNoCurve) {
@@ -174,7 +174,7 @@ TEST_F(ChartWindowTest, TheOtherMethodFailingShowsADashAndNoCurve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Calculate(c.loan, c.months, c.rate, true);
-    ASSERT_TRUE(errors_.empty());
+    ASSERT_TRUE(reports_.empty());
     ScheduleChartWindow* window = Open();
     ASSERT_TRUE(WaitForOtherMethod(window));
     EXPECT_TRUE(
@@ -185,7 +185,7 @@ TEST_F(ChartWindowTest, TheOtherMethodFailingShowsADashAndNoCurve) {
       EXPECT_EQ(window->SummaryText(row, 2), QStringLiteral("—"));
     }
     EXPECT_EQ(window->SummaryText(1, 1), panel_.TxtInterest->text());
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(reports_.empty());
   }
 }
 

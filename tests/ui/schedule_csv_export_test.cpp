@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProgressDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <csignal>
 
 #include "ScheduleCsvExport.h"
@@ -19,6 +17,7 @@ namespace {
 using schedule_test::kShortSchedules;
 using schedule_test::SchedulePanelTest;
 using schedule_test::ShortSchedule;
+using ui_test::CancelProgressDuring;
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -175,18 +174,8 @@ TEST_F(CsvExportTest, CancelInTheProgressWindowStopsALongExport) {
   Calculate("100", "50000000", "4.9", true);
   save_path_ = PathOf("long.csv");
   ASSERT_TRUE(WriteAll(save_path_, "keep me\r\n"));
-  bool progress_seen = false;
-  QTimer canceller;
-  QObject::connect(&canceller, &QTimer::timeout, [&] {
-    for (auto* progress : panel_.findChildren<QProgressDialog*>()) {
-      if (!progress->isVisible()) continue;
-      progress_seen = true;
-      progress->cancel();
-    }
-  });
-  canceller.start(20);
-  Actions().ExportAction()->trigger();
-  canceller.stop();
+  const bool progress_seen =
+      CancelProgressDuring(panel_, [this] { Actions().ExportAction()->trigger(); });
   EXPECT_TRUE(progress_seen);
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("long.csv")});
@@ -255,7 +244,7 @@ TEST_F(CsvExportTest, FailedExportSaysWhyAndLosesNothing) {
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("x.csv"))) << messages_[0].toStdString();
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("无法导出")));
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(CsvExportTest, AFailedCalculationLeavesTheReportOfTheRowsShown) {
@@ -263,7 +252,7 @@ TEST_F(CsvExportTest, AFailedCalculationLeavesTheReportOfTheRowsShown) {
   // method: payment label switched, decline emptied and hidden.
   Calculate("1", "3", "5.15", true);
   Calculate("1", "0", "5.15", false);
-  ASSERT_EQ(errors_.size(), 1u);
+  ASSERT_EQ(reports_.size(), 1u);
   ASSERT_TRUE(panel_.TxtDecline->isHidden());
   const QString path = PathOf("after-error.csv");
   ASSERT_EQ(ExportScheduleCsv(MakeScheduleReport(panel_), path).status, CsvExportResult::kSaved);

@@ -4,13 +4,14 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <climits>
 #include <utility>
+#include <vector>
 
 #include "ScheduleView.h"
+#include "ui_test_support.h"
 
 namespace gjj {
 namespace {
@@ -40,18 +41,12 @@ class RangeSelectionTest : public testing::Test {
     QCoreApplication::processEvents();
   }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(&view_, &press);
+    ui_test::SendKey(&view_, key, modifiers);
   }
   void Click(int window_row, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPoint at = view_.visualRect(view_.model()->index(window_row, 1)).center();
-    const QPointF global(view_.viewport()->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, modifiers);
-    QCoreApplication::sendEvent(view_.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
-                        modifiers);
-    QCoreApplication::sendEvent(view_.viewport(), &release);
+    ui_test::Click(view_.viewport(), button, at, modifiers);
   }
   // The window rows shown selected.
   std::vector<int> Shown() const {

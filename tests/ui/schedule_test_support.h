@@ -1,49 +1,20 @@
-// A calculator panel whose schedule dialogs and error box are replaced, for the tests of copying,
-// exporting, printing and charting the schedule.
+// The calculator panel with its schedule dialogs replaced too, and the rows of a short schedule,
+// for the tests of copying, exporting, printing and charting the schedule.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QString>
-#include <ostream>
 #include <vector>
 
-#include "ErrorReport.h"
 #include "ScheduleActions.h"
 #include "ScheduleExport.h"
-#include "ScheduleView.h"
-#include "Separators.h"
-#include "UFrmGjj.h"
-
-// Declared by QtTest, which these tests do not link: lets the key pass the shortcut map first,
-// as a key from the keyboard does.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(),
-                                               bool autorep = false, ushort count = 1);
-
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "ui_test_support.h"
 
 namespace gjj::schedule_test {
 
-// A key press as the keyboard delivers it: a matching shortcut wins, else the widget gets it.
-inline void PressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers,
-                     const QString& text = {}) {
-  if (qt_sendShortcutOverrideEvent(widget, 0, key, modifiers, text)) return;
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-  QCoreApplication::sendEvent(widget, &press);
-}
-
-class SchedulePanelTest : public testing::Test {
+class SchedulePanelTest : public ui_test::PanelFixture {
  protected:
   void SetUp() override {
-    SetErrorBox([this](const QString& text, const QString&) { errors_.push_back(text); });
     SetScheduleDialogs({
         [this](QWidget*, const QString& text) { messages_.push_back(text); },
         [this](QWidget*, const QString& suggested) {
@@ -52,38 +23,21 @@ class SchedulePanelTest : public testing::Test {
         },
         [this](QWidget*, const ScheduleReport& report) { printed_.push_back(report); },
     });
-    panel_.show();
-    QApplication::setActiveWindow(&panel_);
+    PanelFixture::SetUp();
+    QApplication::setActiveWindow(&panel_);  // the panel's shortcuts need an active window
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    SetErrorBox({});
     SetScheduleDialogs({});
-    SetCurrentSeparators(saved_separators_);
-  }
-
-  void Calculate(const char* loan, const char* months, const char* rate, bool principal = false) {
-    panel_.TxtLoan->setText(QString::fromUtf8(loan));
-    panel_.TxtMonths->setText(QString::fromUtf8(months));
-    panel_.TxtRate->setText(QString::fromUtf8(rate));
-    (principal ? panel_.RBtnBenJin : panel_.RBtnBenXi)->setChecked(true);
-    panel_.BtnCalcClick();
+    PanelFixture::TearDown();
   }
 
   ScheduleActions& Actions() { return *panel_.findChild<ScheduleActions*>(); }
-  int Rows() const { return panel_.LVDaiKuan->SourceRowCount(); }
-  QString Cell(int row, int column) const {
-    const QAbstractItemModel* model = panel_.LVDaiKuan->SourceModel();
-    return model->data(model->index(row, column)).toString();
-  }
 
-  TFrmGjj panel_;
-  std::vector<QString> errors_;    // the top-level error report
   std::vector<QString> messages_;  // the actions' own messages
   QString save_path_;              // the answer of the save dialog
   std::vector<QString> suggested_paths_;
   std::vector<ScheduleReport> printed_;
-  Separators saved_separators_ = CurrentSeparators();
 };
 
 // Amount 1 (万元), 3 months, 5.15%: the rows and summaries as gjj-cli prints them.
