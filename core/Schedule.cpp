@@ -7,25 +7,26 @@ namespace gjj {
 ScheduleCursor::ScheduleCursor(RepaymentMethod method, std::int32_t term, double amount,
                                double annual_rate)
     : method_(method), term_(term < 0 ? 0 : term) {
-  monthly_rate_ = Div(Div(annual_rate, 12), 100);
+  // Intermediates stay in extended precision and each result is stored once: rounding rate / 12 to
+  // a double before dividing by 100 would move r by an ulp and, at 3.25 %, cents with it.
+  monthly_rate_ = StoreDouble(DivL(DivL(annual_rate, 12), 100));
+  principal_extended_ = CheckedResultL(static_cast<long double>(amount) * 10000);
   if (method_ == RepaymentMethod::kEqualInstallment) {
     if (monthly_rate_ == 0 && term_ > 0) {
       // An interest-free loan: the annuity formula would be 0/0, the payment is a plain share.
-      principal_ = Mul(amount, 10000);
-      fixed_ = Div(principal_, term_);
+      fixed_ = StoreDouble(DivL(principal_extended_, term_));
     } else {
       // (1+r)^n is evaluated twice, as the formula reads; A keeps extended precision.
       const long double growth = IntPowerL(1.0L + monthly_rate_, term_);
       const long double a = CheckedResultL(growth * monthly_rate_);
       const long double b = CheckedResultL(IntPowerL(1.0L + monthly_rate_, term_) - 1.0L);
       const long double ratio = DivL(a, b);
-      principal_ = Mul(amount, 10000);
-      fixed_ = StoreDouble(ratio * principal_);
+      fixed_ = StoreDouble(ratio * principal_extended_);
     }
   } else {
-    principal_ = Mul(amount, 10000);
-    fixed_ = Div(principal_, term_);
+    fixed_ = StoreDouble(DivL(principal_extended_, term_));
   }
+  principal_ = StoreDouble(principal_extended_);
   state_.remaining = principal_;
   bounded_ = RowsCannotOverflow();
 }
@@ -53,7 +54,7 @@ void ScheduleCursor::ThrowRowError() const {
 ScheduleSummary ScheduleCursor::Summary() const {
   ScheduleSummary summary;
   summary.total_interest = state_.total_interest;
-  summary.total_repayment = Add(principal_, state_.total_interest);
+  summary.total_repayment = StoreDouble(principal_extended_ + state_.total_interest);
   if (method_ == RepaymentMethod::kEqualInstallment) {
     summary.payment = fixed_;
   } else {

@@ -82,6 +82,7 @@ class ScheduleCursor {
   RepaymentMethod method_;
   std::int32_t term_;
   double principal_;
+  long double principal_extended_;  // amount x 10000 before it is stored as a double
   double monthly_rate_;
   double fixed_;
   ScheduleState state_;

@@ -182,6 +182,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         Guarded([&] { Panel1MouseDown(static_cast<QMouseEvent*>(event)); });
         return true;
       }
+      if (link && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        pressed_link_ = watched;
+        return true;
+      }
       break;
     case QEvent::MouseMove:
       if (drag_area && manual_drag_) {
@@ -196,7 +200,13 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (link && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        Label6Click();
+        // A click is a press and a release on the same link.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool click =
+            pressed_link_ == watched &&
+            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        pressed_link_ = nullptr;
+        if (click) Label6Click();
         return true;
       }
       break;

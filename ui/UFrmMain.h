@@ -78,6 +78,7 @@ class TFrmMain : public QWidget {
   std::array<QPixmap, 4> ImageList1;
 
   bool shown_ = false;
+  QObject* pressed_link_ = nullptr;  // the link under a pressed left button
   // Fallback drag where the window system cannot move the window itself.
   bool manual_drag_ = false;
   QPoint drag_offset_;

@@ -230,6 +230,40 @@ TEST(ScheduleTest, DeclineIsPrincipalPartTimesMonthlyRate) {
   EXPECT_EQ(run.summary.payment, run.rows[0].payment);
 }
 
+// The monthly rate is rate / 12 / 100 in extended precision, stored once. Rounding rate / 12 to a
+// double first makes r one ulp low at rates such as 3.25 %, and an exact half cent then rounds
+// down: 10200 x 3.25 % / 12 is 27.625 exactly.
+TEST(ScheduleMonthlyRate, IsStoredOnceAfterBothDivisions) {
+  struct Row {
+    const char* name;
+    RepaymentMethod method;
+    std::int32_t term;
+    double amount, rate;
+    const char* first_interest;
+    const char* first_payment;
+    const char* total_interest;
+    const char* total_repayment;
+  };
+  const Row rows[] = {
+      {"installments_1.02_3.25", kInstallment, 12, 1.02, 3.25, "27.63", "865.04", "180.45",
+       "10380.45"},
+      {"principal_1.08_3.25", kPrincipal, 12, 1.08, 3.25, "29.25", "929.25", "190.13", "10990.13"},
+      {"principal_1.14_4.25", kPrincipal, 120, 1.14, 4.25, "40.37", "135.37", "2442.69",
+       "13842.69"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ScheduleCursor(row.method, row.term, row.amount, row.rate).MonthlyRate(),
+              static_cast<double>(static_cast<long double>(row.rate) / 12 / 100));
+    const ScheduleRun run = RunAll(row.method, row.term, row.amount, row.rate);
+    ASSERT_FALSE(run.rows.empty());
+    EXPECT_EQ(Money(run.rows[0].interest), row.first_interest);
+    EXPECT_EQ(Money(run.summary.payment), row.first_payment);
+    EXPECT_EQ(Money(run.summary.total_interest), row.total_interest);
+    EXPECT_EQ(Money(run.summary.total_repayment), row.total_repayment);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   RepaymentMethod method;
@@ -248,6 +282,9 @@ const ErrorCase kErrorCases[] = {
     {"principal_term0", kPrincipal, 0, 100, 5.15, "Floating point division by zero", false},
     {"principal_term0_rate0", kPrincipal, 0, 100, 0, "Floating point division by zero", false},
     {"principal_term0_amount0", kPrincipal, 0, 0, 5.15, "Invalid floating point operation", false},
+    // The division comes before the principal is stored, so a huge amount still divides by zero.
+    {"principal_term0_absurd_amount", kPrincipal, 0, 1e305, 5.15, "Floating point division by zero",
+     false},
     {"installments_absurd_amount", kInstallment, 240, 1e305, 5.15, "Floating point overflow", true},
     {"principal_absurd_amount", kPrincipal, 240, 1e305, 5.15, "Floating point overflow", true},
     {"installments_rate0_absurd_amount", kInstallment, 12, 1e305, 0, "Floating point overflow",

@@ -156,6 +156,17 @@ TEST_F(MainWindowTest, LinksOpenTheHomePageAndIgnoreAFailure) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(MainWindowTest, ALinkOpensOnlyForAPressAndReleaseOnIt) {
+  QWidget* link = Find("Label7");
+  // Pressed on the link, released beside it: no click.
+  SendMouse(link, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+  SendMouse(link, QEvent::MouseButtonRelease, Qt::LeftButton, {5, link->height() + 40});
+  // Released on the link without a press there (the press began on another link): no click.
+  SendMouse(Find("Label6"), QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+  SendMouse(link, QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+  EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(MainWindowTest, UpdateCheckStartsOncePerRun) {
   EXPECT_EQ(update_checks_, 1);
   window_->showMinimized();
