@@ -14,7 +14,7 @@ packages=(
   # fonts standing in for the Windows fonts of the design
   fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core fontconfig
   # asset generator, locales for the comma-separator tests, desktop checks
-  python3 python3-pil locales xvfb xauth xdotool imagemagick x11-utils poppler-utils
+  python3 python3-pil locales xvfb xauth xdotool imagemagick x11-utils poppler-utils bc
 )
 
 missing=()
