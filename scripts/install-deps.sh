@@ -8,7 +8,7 @@ packages=(
   g++ cmake make ninja-build pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   # libraries the program links
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-charts-dev libqt6charts6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-charts-dev
   qt6-translations-l10n
   libcurl4-openssl-dev libturbojpeg0-dev
   # fonts standing in for the Windows fonts of the design
