@@ -31,16 +31,17 @@ enum ExitCode : int {
   kIoError = 74,   // EX_IOERR
 };
 
-// The locale's separator when it is a single byte, else the default.
-char SingleByteOr(const char* text, char fallback) {
-  return text != nullptr && text[0] != '\0' && text[1] == '\0' ? text[0] : fallback;
+// The locale's separator when it is a single byte, else 0, which SetCurrentSeparators replaces by
+// the default as it does any other byte it cannot use.
+char SingleByte(const char* text) {
+  return text != nullptr && text[0] != '\0' && text[1] == '\0' ? text[0] : '\0';
 }
 
 void TakeSeparatorsFromLocale() {
   std::setlocale(LC_ALL, "");
   const std::lconv* conv = std::localeconv();
   SetCurrentSeparators(
-      Separators{SingleByteOr(conv->decimal_point, '.'), SingleByteOr(conv->thousands_sep, ',')});
+      Separators{SingleByte(conv->decimal_point), SingleByte(conv->thousands_sep)});
 }
 
 void PrintError(const std::string& text) {

@@ -6,20 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "CsvText.h"
+#include "ScheduleCaptions.h"
 #include "TextEscapes.h"
 #include "UTUtils.h"
 
 namespace gjj::cli {
 namespace {
 
-constexpr const char* kRowCaptions[] = {"期次", "偿还本息", "偿还利息", "偿还本金", "剩余本金"};
-
 bool IsInstallment(const ScheduleCursor& cursor) {
   return cursor.Method() == RepaymentMethod::kEqualInstallment;
-}
-
-const char* PaymentCaption(const ScheduleCursor& cursor) {
-  return IsInstallment(cursor) ? "每期月供" : "首月月供";
 }
 
 std::string PeriodText(std::int32_t period) {
@@ -57,10 +53,12 @@ void WriteTable(const ScheduleCursor& cursor, bool summary_only, OutputBuffer& o
   }
 
   if (summary) {
-    out << PaymentCaption(cursor) << "：" << TUtils::MoneyText(summary->payment) << '\n';
-    out << "利息总额：" << TUtils::MoneyText(summary->total_interest) << '\n';
-    out << "还款总额：" << TUtils::MoneyText(summary->total_repayment) << '\n';
-    if (summary->decline) out << "每月递减：" << TUtils::MoneyText(*summary->decline) << '\n';
+    out << PaymentCaption(cursor.Method()) << "：" << TUtils::MoneyText(summary->payment) << '\n';
+    out << kTotalInterestCaption << "：" << TUtils::MoneyText(summary->total_interest) << '\n';
+    out << kTotalRepaymentCaption << "：" << TUtils::MoneyText(summary->total_repayment) << '\n';
+    if (summary->decline) {
+      out << kDeclineCaption << "：" << TUtils::MoneyText(*summary->decline) << '\n';
+    }
   }
   if (summary_only) return;
   if (summary) out << '\n';
@@ -68,18 +66,18 @@ void WriteTable(const ScheduleCursor& cursor, bool summary_only, OutputBuffer& o
   // No amount in a row exceeds the principal or the total repayment; a wider one only shifts
   // its own line.
   const std::size_t period_width =
-      std::max(DisplayWidth(kRowCaptions[0]), PeriodText(cursor.Term()).size());
-  std::size_t amount_width =
-      std::max(DisplayWidth(kRowCaptions[1]), TUtils::MoneyText(cursor.Principal()).size());
+      std::max(DisplayWidth(kScheduleColumnCaptions[0]), PeriodText(cursor.Term()).size());
+  std::size_t amount_width = std::max(DisplayWidth(kScheduleColumnCaptions[1]),
+                                      TUtils::MoneyText(cursor.Principal()).size());
   if (summary) {
     amount_width = std::max(amount_width, TUtils::MoneyText(summary->total_repayment).size());
   }
 
   std::string line;
-  PadLeft(line, kRowCaptions[0], period_width);
-  for (int i = 1; i < 5; ++i) {
+  PadLeft(line, kScheduleColumnCaptions[0], period_width);
+  for (int i = 1; i < kScheduleColumnCaptionCount; ++i) {
     line.append("  ");
-    PadLeft(line, kRowCaptions[i], amount_width);
+    PadLeft(line, kScheduleColumnCaptions[i], amount_width);
   }
   out << line << '\n';
 
@@ -102,8 +100,9 @@ void WriteTable(const ScheduleCursor& cursor, bool summary_only, OutputBuffer& o
 void WriteCsv(const ScheduleCursor& cursor, bool summary_only, OutputBuffer& out) {
   if (summary_only) {
     const ScheduleSummary summary = SummaryPass(cursor);
-    out << PaymentCaption(cursor) << ",利息总额,还款总额";
-    if (summary.decline) out << ",每月递减";
+    out << PaymentCaption(cursor.Method()) << ',' << kTotalInterestCaption << ','
+        << kTotalRepaymentCaption;
+    if (summary.decline) out << ',' << kDeclineCaption;
     out << '\n';
     out << CsvField(TUtils::MoneyText(summary.payment)) << ','
         << CsvField(TUtils::MoneyText(summary.total_interest)) << ','
@@ -113,8 +112,8 @@ void WriteCsv(const ScheduleCursor& cursor, bool summary_only, OutputBuffer& out
     return;
   }
 
-  out << kRowCaptions[0];
-  for (int i = 1; i < 5; ++i) out << ',' << kRowCaptions[i];
+  out << kScheduleColumnCaptions[0];
+  for (int i = 1; i < kScheduleColumnCaptionCount; ++i) out << ',' << kScheduleColumnCaptions[i];
   out << '\n';
   std::string line;
   ScheduleCursor rows = cursor;
@@ -136,13 +135,15 @@ void WriteJson(const LoanFields& fields, const ScheduleCursor& cursor, bool summ
       << JsonString(fields.months_text) << R"(,"rate":)" << JsonString(fields.rate_text)
       << R"(},"method":)" << (IsInstallment(cursor) ? R"("installment")" : R"("principal")");
 
-  ScheduleCursor rows = cursor;
   std::optional<ScheduleSummary> summary;
   bool in_rows = false;
   try {
-    if (!summary_only) {
+    if (summary_only) {
+      summary = SummaryPass(cursor);
+    } else {
       out << R"(,"rows":[)";
       in_rows = true;
+      ScheduleCursor rows = cursor;
       std::string line;
       bool first = true;
       while (!rows.Done() && !out.Failed()) {
@@ -159,11 +160,9 @@ void WriteJson(const LoanFields& fields, const ScheduleCursor& cursor, bool summ
       }
       out << "\n]";
       in_rows = false;
-    } else {
-      while (!rows.Done()) rows.Next();
+      if (out.Failed()) return;
+      summary = rows.Summary();
     }
-    if (out.Failed()) return;
-    summary = rows.Summary();
   } catch (const EMathError& error) {
     if (in_rows) out << "\n]";
     out << R"(,"error":{"message":)" << JsonString(error.what()) << "}}\n";

@@ -1,4 +1,4 @@
-// Quoting of texts for the output formats, and their width on a terminal.
+// Quoting of texts for JSON, and their width on a terminal (CSV fields: CsvText.h).
 #pragma once
 
 #include <cstddef>
@@ -11,10 +11,6 @@ namespace gjj::cli {
 // that are not valid UTF-8 become U+FFFD, so the result is always valid JSON.
 //   R"(a"b\c)" -> R"("a\"b\\c")";  "\x01" -> R"("\u0001")";  "每期" -> "\"每期\""
 std::string JsonString(std::string_view text);
-
-// A CSV field: quoted (with doubled quotes) when it holds the delimiter, a quote or a line break.
-//   "6682.70" -> "6682.70";  "6682,70" -> "\"6682,70\""
-std::string CsvField(std::string_view text);
 
 // Terminal columns of a UTF-8 text: ASCII takes one, every other character two (the captions
 // are CJK).

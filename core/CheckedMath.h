@@ -22,8 +22,9 @@ inline double StoreDouble(long double x) {
   return d;
 }
 
-// A double result that must be finite.
-inline double CheckedResult(double x) {
+// A result that must be finite (double, or long double for the extended intermediates).
+template <class T>
+T CheckedResult(T x) {
   if (std::isinf(x)) [[unlikely]]
     throw EOverflow();
   if (std::isnan(x)) [[unlikely]]
@@ -48,31 +49,15 @@ inline double Mul(double a, double b) {
   return CheckedResult(a * b);
 }
 
-// Division with the error of its kind:
-//   Div(1, 0) -> throws EZeroDivide;  Div(0, 0) -> throws EInvalidOp;  Div(1e308, 1e-308) ->
-//   EOverflow
-inline double Div(double a, double b) {
-  if (b == 0) {
-    if (a == 0 || std::isnan(a)) throw EInvalidOp();
-    throw EZeroDivide();
-  }
-  return CheckedResult(a / b);
-}
-
-inline long double CheckedResultL(long double x) {
-  if (std::isinf(x)) [[unlikely]]
-    throw EOverflow();
-  if (std::isnan(x)) [[unlikely]]
-    throw EInvalidOp();
-  return x;
-}
-
+// Extended division with the error of its kind:
+//   DivL(1, 0) -> throws EZeroDivide;  DivL(0, 0) -> throws EInvalidOp;  DivL(1e4932L, 1e-10L) ->
+//   throws EOverflow
 inline long double DivL(long double a, long double b) {
   if (b == 0) {
     if (a == 0 || std::isnan(a)) throw EInvalidOp();
     throw EZeroDivide();
   }
-  return CheckedResultL(a / b);
+  return CheckedResult(a / b);
 }
 
 // base^n for n >= 0 in extended precision by repeated squaring; n = 0 gives exactly 1.
@@ -82,9 +67,9 @@ inline long double IntPowerL(long double base, std::int32_t n) {
   long double square = base;
   std::uint32_t e = n < 0 ? 0u : static_cast<std::uint32_t>(n);
   while (e != 0) {
-    if (e & 1u) result = CheckedResultL(result * square);
+    if (e & 1u) result = CheckedResult(result * square);
     e >>= 1;
-    if (e != 0) square = CheckedResultL(square * square);
+    if (e != 0) square = CheckedResult(square * square);
   }
   return result;
 }

@@ -173,7 +173,7 @@ double RoundToDecimals(int digits, double x) {
   const Decimal general = Cut(Expand18(x), kGeneralDigits);
   // ... rounded half away from zero to `digits` places (it has at most 15 digits, so the
   // pattern's 18-digit limit never cuts it) ...
-  const Decimal rounded = Cut(general, std::int64_t{general.exponent} + std::max(digits, 0));
+  const Decimal rounded = CutToDecimals(general, std::max(digits, 0));
   // ... and stored as the nearest double; a 15-digit text beyond the range overflows here.
   const auto value = detail::DecimalToDouble(rounded.negative, rounded.View(), rounded.exponent);
   if (!value) throw EOverflow();

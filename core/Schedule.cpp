@@ -10,7 +10,7 @@ ScheduleCursor::ScheduleCursor(RepaymentMethod method, std::int32_t term, double
   // Intermediates stay in extended precision and each result is stored once: rounding rate / 12 to
   // a double before dividing by 100 would move r by an ulp and, at 3.25 %, cents with it.
   monthly_rate_ = StoreDouble(DivL(DivL(annual_rate, 12), 100));
-  principal_extended_ = CheckedResultL(static_cast<long double>(amount) * 10000);
+  principal_extended_ = CheckedResult(static_cast<long double>(amount) * 10000);
   if (method_ == RepaymentMethod::kEqualInstallment) {
     if (monthly_rate_ == 0 && term_ > 0) {
       // An interest-free loan: the annuity formula would be 0/0, the payment is a plain share.
@@ -18,8 +18,8 @@ ScheduleCursor::ScheduleCursor(RepaymentMethod method, std::int32_t term, double
     } else {
       // (1+r)^n is evaluated twice, as the formula reads; A keeps extended precision.
       const long double growth = IntPowerL(1.0L + monthly_rate_, term_);
-      const long double a = CheckedResultL(growth * monthly_rate_);
-      const long double b = CheckedResultL(IntPowerL(1.0L + monthly_rate_, term_) - 1.0L);
+      const long double a = CheckedResult(growth * monthly_rate_);
+      const long double b = CheckedResult(IntPowerL(1.0L + monthly_rate_, term_) - 1.0L);
       const long double ratio = DivL(a, b);
       fixed_ = StoreDouble(ratio * principal_extended_);
     }

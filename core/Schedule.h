@@ -89,17 +89,6 @@ class ScheduleCursor {
   bool bounded_ = false;  // RowsCannotOverflow() for the current state
 };
 
-// Runs a whole schedule: the failing divisions first, then on_start() (the caller empties its
-// table there), then on_row(row) for periods 1..term in order, then returns the summary.
-template <class OnStart, class OnRow>
-ScheduleSummary RunSchedule(RepaymentMethod method, std::int32_t term, double amount,
-                            double annual_rate, OnStart&& on_start, OnRow&& on_row) {
-  ScheduleCursor cursor(method, term, amount, annual_rate);
-  on_start();
-  while (!cursor.Done()) on_row(cursor.Next());
-  return cursor.Summary();
-}
-
 // The row is computed in plain doubles and checked once. The operands are always finite, so any
 // overflow leaves an infinity in a checked result: for equal installments in the remaining (an
 // infinite principal part) or the interest total (an infinite interest); for equal principal in

@@ -14,8 +14,14 @@ Separators CurrentSeparators() {
 }
 
 void SetCurrentSeparators(Separators separators) {
-  g_decimal.store(separators.decimal != 0 ? separators.decimal : '.', std::memory_order_relaxed);
-  g_thousands.store(separators.thousands, std::memory_order_relaxed);
+  const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+  // A blank, control or non-ASCII decimal separator could not be typed back or told from the
+  // digits' surroundings; a space still groups thousands legibly.
+  const bool decimal_ok = byte(separators.decimal) >= 0x21 && byte(separators.decimal) <= 0x7E;
+  const bool thousands_ok =
+      byte(separators.thousands) >= 0x20 && byte(separators.thousands) <= 0x7E;
+  g_decimal.store(decimal_ok ? separators.decimal : '.', std::memory_order_relaxed);
+  g_thousands.store(thousands_ok ? separators.thousands : ',', std::memory_order_relaxed);
 }
 
 }  // namespace gjj

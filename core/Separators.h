@@ -1,8 +1,9 @@
 // The process-wide number separators, taken from the user's regional settings.
 //
-// The UI reads them from the system locale at start and on every locale change and stores them
-// here; the conversions never read this themselves: callers pass the decimal separator down as a
-// value. Both are single bytes; reading and writing are safe from any thread.
+// The UI reads them from the system locale at start and on every locale change, the command line
+// from its environment's locale; both store them here. The conversions never read this
+// themselves: callers pass the decimal separator down as a value. Both are single bytes; reading
+// and writing are safe from any thread.
 #pragma once
 
 namespace gjj {
@@ -15,7 +16,9 @@ struct Separators {
 // The current separators ("." and "," until something sets them).
 Separators CurrentSeparators();
 
-// Replaces the current separators. A decimal separator of 0 falls back to ".".
+// Replaces the current separators. Only printable ASCII is taken: a decimal separator outside
+// "!".."~" falls back to ".", a thousands separator outside " ".."~" to ",".
+//   {',', '.'} -> {',', '.'};  {'\0', ' '} -> {'.', ' '};  {'\xC2', '\t'} -> {'.', ','}
 void SetCurrentSeparators(Separators separators);
 
 }  // namespace gjj

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the whole project into ./build (or the folder given as $1).
+# Configures with the default preset (RelWithDebInfo, warnings as errors, Ninja) and builds the
+# whole project into ./build (or the folder given as $1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGJJ_WERROR=ON >/dev/null
+cmake --preset default -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"

@@ -6,6 +6,13 @@
 
 namespace gjj {
 
+QFont PixelFont(const QString& family, int pixels, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
 void InstallFontSubstitutes() {
   struct Mapping {
     const char16_t* windows_family;

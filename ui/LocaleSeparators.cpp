@@ -18,6 +18,11 @@ char SingleAsciiChar(const QString& text) {
   return c > 0x20 && c < 0x7f ? static_cast<char>(c) : 0;
 }
 
+// Stores the separators of QLocale::system() as the current ones.
+void ApplySystemSeparators() {
+  SetCurrentSeparators(SeparatorsFromLocale(QLocale::system()));
+}
+
 class LocaleWatcher final : public QObject {
  public:
   explicit LocaleWatcher(QCoreApplication& app) : QObject(&app) {
@@ -41,10 +46,6 @@ Separators SeparatorsFromLocale(const QLocale& locale) {
   if (const char decimal = SingleAsciiChar(locale.decimalPoint())) separators.decimal = decimal;
   if (const char group = SingleAsciiChar(locale.groupSeparator())) separators.thousands = group;
   return separators;
-}
-
-void ApplySystemSeparators() {
-  SetCurrentSeparators(SeparatorsFromLocale(QLocale::system()));
 }
 
 void InstallLocaleSeparators(QCoreApplication& app) {

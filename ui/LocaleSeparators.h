@@ -13,9 +13,6 @@ namespace gjj {
 //   de_DE -> {',', '.'};  en_US -> {'.', ','};  fr_FR -> {',', ','} (its group is U+202F)
 Separators SeparatorsFromLocale(const QLocale& locale);
 
-// Stores the separators of QLocale::system() as the current ones.
-void ApplySystemSeparators();
-
 // Applies the system separators now and again whenever the application receives
 // QEvent::LocaleChange. Installing twice keeps one watcher.
 void InstallLocaleSeparators(QCoreApplication& app);

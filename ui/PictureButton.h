@@ -45,7 +45,6 @@ class PictureList : public QObject {
 
   void Add(const QPixmap& picture);
   int Count() const { return static_cast<int>(pictures_.size()); }
-  QSize Size() const { return size_; }
   // A null pixmap for an index out of range.
   QPixmap Picture(int index) const;
 

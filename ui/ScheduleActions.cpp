@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,7 +11,6 @@
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <memory>
 
 #include "ErrorReport.h"
@@ -22,6 +20,7 @@
 #include "ScheduleExport.h"
 #include "SchedulePrint.h"
 #include "ScheduleView.h"
+#include "TaskProgress.h"
 #include "UFrmGjj.h"
 
 namespace gjj {
@@ -51,6 +50,14 @@ QString AskSavePath(QWidget* parent, const QString& suggested) {
   return dialog.selectedFiles().value(0);
 }
 
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 void ShowPrintPreview(QWidget* parent, const ScheduleReport& report) {
   if (Dialogs().print) {
     Dialogs().print(parent, report);
@@ -64,59 +71,12 @@ void ShowPrintPreview(QWidget* parent, const ScheduleReport& report) {
   preview.resize(900, 720);
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&report](QPrinter* target) {
     Guarded([&] {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-      } restore;
+      const WaitCursor wait;
       PrintSchedule(*target, report);
     });
   });
   preview.exec();
 }
-
-// A long export's progress: shown after a moment, keeps the windows painted, offers Cancel.
-class ExportProgress {
- public:
-  explicit ExportProgress(QWidget* parent) : parent_(parent) { clock_.start(); }
-
-  bool Update(std::int64_t done, std::int64_t total) {
-    constexpr qint64 kShowAfterMs = 300;
-    constexpr qint64 kRepaintEveryMs = 30;
-    const qint64 now = clock_.elapsed();
-    if (!dialog_) {
-      if (now < kShowAfterMs) return true;
-      dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("正在导出还款明细……"),
-                                                  QStringLiteral("取消"), 0,
-                                                  static_cast<int>(total), parent_);
-      dialog_->setWindowTitle(QApplication::applicationDisplayName());
-      dialog_->setWindowModality(Qt::WindowModal);
-      dialog_->setAutoReset(false);
-      dialog_->setAutoClose(false);
-      dialog_->setMinimumDuration(0);
-      dialog_->show();
-    } else if (now - last_update_ < kRepaintEveryMs) {
-      return true;
-    }
-    last_update_ = now;
-    dialog_->setValue(static_cast<int>(done));
-    QCoreApplication::processEvents();
-    return !dialog_->wasCanceled();
-  }
-
- private:
-  QWidget* parent_;
-  QElapsedTimer clock_;
-  std::unique_ptr<QProgressDialog> dialog_;
-  qint64 last_update_ = 0;
-};
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -219,7 +179,7 @@ void ScheduleActions::ExportCsv() {
   last_export_path_ = path;
   CsvExportResult result;
   {
-    ExportProgress progress(panel_);
+    TaskProgress progress(QStringLiteral("正在导出还款明细……"), panel_);
     result = ExportScheduleCsv(report, path, [&progress](std::int64_t done, std::int64_t total) {
       return progress.Update(done, total);
     });

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "CheckedMath.h"
+#include "MoneyQString.h"
+#include "ScheduleCaptions.h"
 #include "ScheduleExport.h"
 #include "ScheduleRows.h"
 #include "Separators.h"
@@ -38,8 +40,8 @@ RepaymentMethod OtherMethod(RepaymentMethod method) {
                                                       : RepaymentMethod::kEqualInstallment;
 }
 
-QString Money(double value) {
-  return QString::fromStdString(TUtils::MoneyText(value));
+QString Caption(const char* utf8) {
+  return QString::fromUtf8(utf8);
 }
 
 // The amount of a money text in cents, when it fits in 53 bits (beyond, cents mean nothing).
@@ -61,8 +63,8 @@ std::optional<std::int64_t> Cents(std::string money) {
 QString MoneyDifference(double a, double b) {
   const std::optional<std::int64_t> a_cents = Cents(TUtils::MoneyText(a));
   const std::optional<std::int64_t> b_cents = Cents(TUtils::MoneyText(b));
-  if (a_cents && b_cents) return Money(static_cast<double>(*a_cents - *b_cents) / 100);
-  return Money(Sub(a, b));
+  if (a_cents && b_cents) return MoneyQText(static_cast<double>(*a_cents - *b_cents) / 100);
+  return MoneyQText(Sub(a, b));
 }
 
 const QString& Dash() {
@@ -81,7 +83,7 @@ QChart* MakeChart(const QString& title) {
   auto* chart = new QChart;
   chart->setTitle(title);
   chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->addAxis(MakeAxis(QStringLiteral("期次")), Qt::AlignBottom);
+  chart->addAxis(MakeAxis(Caption(kScheduleColumnCaptions[0])), Qt::AlignBottom);
   chart->addAxis(MakeAxis(QStringLiteral("元")), Qt::AlignLeft);
   return chart;
 }
@@ -198,7 +200,7 @@ QWidget* ScheduleChartWindow::BuildRemainingChart() {
   for (RepaymentMethod method :
        {RepaymentMethod::kEqualInstallment, RepaymentMethod::kEqualPrincipal}) {
     auto* series = new QLineSeries;
-    series->setName(MethodName(method));
+    series->setName(Caption(MethodCaption(method)));
     Attach(remaining_chart_, series);
     curves_[Slot(method)] = series;
   }
@@ -206,7 +208,8 @@ QWidget* ScheduleChartWindow::BuildRemainingChart() {
 }
 
 QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& samples) {
-  QChart* chart = MakeChart(QStringLiteral("每期还款构成（%1）").arg(MethodName(method_)));
+  QChart* chart =
+      MakeChart(QStringLiteral("每期还款构成（%1）").arg(Caption(MethodCaption(method_))));
   auto* principal = new QLineSeries;
   auto* principal_below = new QLineSeries;
   auto* payment = new QLineSeries;
@@ -219,10 +222,10 @@ QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& 
   }
   // Stacked: the principal from zero, the interest from the principal up to the payment.
   auto* principal_area = new QAreaSeries(principal);
-  principal_area->setName(QStringLiteral("偿还本金"));
+  principal_area->setName(Caption(kScheduleColumnCaptions[3]));
   principal->setParent(principal_area);
   auto* interest_area = new QAreaSeries(payment, principal_below);
-  interest_area->setName(QStringLiteral("偿还利息"));
+  interest_area->setName(Caption(kScheduleColumnCaptions[2]));
   payment->setParent(interest_area);
   principal_below->setParent(interest_area);
   Attach(chart, principal_area);
@@ -247,15 +250,17 @@ QWidget* ScheduleChartWindow::BuildSummaryTable() {
     grid->addWidget(label, row, column);
     return label;
   };
-  const QString heads[] = {MethodName(RepaymentMethod::kEqualInstallment),
-                           MethodName(RepaymentMethod::kEqualPrincipal),
+  const QString heads[] = {Caption(MethodCaption(RepaymentMethod::kEqualInstallment)),
+                           Caption(MethodCaption(RepaymentMethod::kEqualPrincipal)),
                            QStringLiteral("差额（等额本息－等额本金）")};
   for (int column = 0; column < 3; ++column) {
     const bool shown = column == Slot(method_);
     add(shown ? heads[column] + QStringLiteral("（当前）") : heads[column], 0, column + 1, true);
   }
-  const QString captions[] = {QStringLiteral("每期月供 / 首月月供"), QStringLiteral("利息总额"),
-                              QStringLiteral("还款总额")};
+  const QString captions[] = {Caption(PaymentCaption(RepaymentMethod::kEqualInstallment)) +
+                                  QStringLiteral(" / ") +
+                                  Caption(PaymentCaption(RepaymentMethod::kEqualPrincipal)),
+                              Caption(kTotalInterestCaption), Caption(kTotalRepaymentCaption)};
   for (int row = 0; row < 3; ++row) {
     add(captions[row], row + 1, 0, true);
     for (int column = 0; column < 3; ++column) {
@@ -307,7 +312,7 @@ void ScheduleChartWindow::ShowSummaries() {
                              summary ? summary->total_repayment : 0};
     for (int row = 0; row < 3; ++row) {
       cells_[row][slot]->setText(pending   ? QStringLiteral("计算中…")
-                                 : summary ? Money(values[row])
+                                 : summary ? MoneyQText(values[row])
                                            : Dash());
     }
   }

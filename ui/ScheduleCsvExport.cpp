@@ -1,9 +1,13 @@
 #include "ScheduleCsvExport.h"
 
 #include <QSaveFile>
+#include <exception>
+#include <optional>
 
+#include "CsvText.h"
 #include "ScheduleExport.h"
 #include "ScheduleModel.h"
+#include "ScheduleRows.h"
 
 namespace gjj {
 namespace {
@@ -19,19 +23,7 @@ void AppendLine(QByteArray& out, const QString& first, const QString& second) {
   out += kLineEnd;
 }
 
-}  // namespace
-
-QByteArray CsvField(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  if (!text.contains(QChar(u',')) && !text.contains(QChar(u'"')) && !text.contains(QChar(u'\n')) &&
-      !text.contains(QChar(u'\r'))) {
-    return utf8;
-  }
-  QByteArray quoted = utf8;
-  quoted.replace('"', "\"\"");
-  return '"' + quoted + '"';
-}
-
+// Everything before the table's rows: the byte-order mark, the inputs, the summary, the captions.
 QByteArray ScheduleCsvHead(const ScheduleReport& report) {
   QByteArray out("\xEF\xBB\xBF");
   for (const ScheduleReport::Field& field : report.inputs) {
@@ -49,11 +41,28 @@ QByteArray ScheduleCsvHead(const ScheduleReport& report) {
   return out;
 }
 
+}  // namespace
+
+QByteArray CsvField(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return QByteArray::fromStdString(
+      gjj::CsvField(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+}
+
 QByteArray ScheduleCsvRow(const ScheduleReport& report, std::int32_t row) {
+  // The table's texts, from one computation of the row; an unknown row gives empty cells.
+  std::optional<ScheduleRow> values;
+  if (row >= 0 && row < report.RowCount()) {
+    try {
+      values = report.Rows().Row(row);
+    } catch (const std::exception&) {
+      // the pass produced these rows once, so recomputing them cannot fail
+    }
+  }
   QByteArray out;
   for (int column = 0; column < kScheduleColumnCount; ++column) {
     if (column > 0) out += ',';
-    out += CsvField(report.Cell(row, column));
+    if (values) out += CsvField(ScheduleCellText(*values, column));
   }
   out += kLineEnd;
   return out;

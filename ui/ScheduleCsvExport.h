@@ -14,8 +14,6 @@ struct ScheduleReport;
 // One CSV field: quoted, with inner quotes doubled, when it holds a comma, a quote or a line break.
 QByteArray CsvField(const QString& text);
 
-// Everything before the table's rows: the byte-order mark, the inputs, the summary, the captions.
-QByteArray ScheduleCsvHead(const ScheduleReport& report);
 // One table row (row 0 = period 1) with its line end.
 QByteArray ScheduleCsvRow(const ScheduleReport& report, std::int32_t row);
 

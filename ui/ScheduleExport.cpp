@@ -2,32 +2,21 @@
 
 #include <exception>
 
+#include "MoneyQString.h"
+#include "ScheduleCaptions.h"
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
 #include "ScheduleView.h"
 #include "UFrmGjj.h"
-#include "UTUtils.h"
 
 namespace gjj {
-namespace {
-
-QString Money(double value) {
-  return QString::fromStdString(TUtils::MoneyText(value));
-}
-
-}  // namespace
-
-QString MethodName(RepaymentMethod method) {
-  return method == RepaymentMethod::kEqualInstallment ? QStringLiteral("等额本息")
-                                                      : QStringLiteral("等额本金");
-}
 
 std::int32_t ScheduleReport::RowCount() const {
-  return table->Rows().Count();
+  return rows->Count();
 }
 
 const ScheduleRows& ScheduleReport::Rows() const {
-  return table->Rows();
+  return *rows;
 }
 
 QString ScheduleReport::Caption(int column) {
@@ -35,7 +24,12 @@ QString ScheduleReport::Caption(int column) {
 }
 
 QString ScheduleReport::Cell(std::int32_t row, int column) const {
-  return table->data(table->index(row, column), Qt::DisplayRole).toString();
+  if (row < 0 || row >= rows->Count()) return {};
+  try {
+    return ScheduleCellText(rows->Row(row), column);
+  } catch (const std::exception&) {
+    return {};  // the pass produced these rows once, so recomputing them cannot fail
+  }
 }
 
 ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
@@ -46,12 +40,10 @@ ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
   report.term = shown.term;
   report.annual_rate = shown.annual_rate;
 
-  auto table = std::make_shared<ScheduleModel>();
   const auto* source = qobject_cast<const ScheduleModel*>(panel.LVDaiKuan->SourceModel());
-  if (source && source->Rows().Count() > 0) {
-    table->SetRows(std::make_unique<ScheduleRows>(source->Rows()));
-  }
-  report.table = std::move(table);
+  report.rows = source && source->Rows().Count() > 0
+                    ? std::make_shared<const ScheduleRows>(source->Rows())
+                    : std::make_shared<const ScheduleRows>();
   if (report.RowCount() == 0) return report;
 
   // The inputs as the fields showed them when the rows were calculated: the fields may have
@@ -59,7 +51,7 @@ ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
   report.inputs = {{QStringLiteral("贷款金额(万元)"), shown.loan},
                    {QStringLiteral("贷款期限(月)"), shown.months},
                    {QStringLiteral("贷款利率(%)"), shown.rate},
-                   {QStringLiteral("还款方式"), MethodName(shown.method)}};
+                   {QStringLiteral("还款方式"), QString::fromUtf8(MethodCaption(shown.method))}};
   // The summary as the calculation wrote it into the fields. Not the fields themselves: a later
   // calculation that failed may have relabelled or emptied them while the table kept its rows,
   // and one that failed part-way leaves rows whose summary was never shown.
@@ -70,13 +62,13 @@ ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
   } catch (const std::exception&) {
     return report;  // cannot happen for rows the panel completed, which summed them already
   }
-  const bool installments = shown.method == RepaymentMethod::kEqualInstallment;
-  report.summary = {{installments ? QStringLiteral("每期月供") : QStringLiteral("首月月供"),
-                     Money(summary.payment)},
-                    {QStringLiteral("利息总额"), Money(summary.total_interest)},
-                    {QStringLiteral("还款总额"), Money(summary.total_repayment)}};
-  if (summary.decline)
-    report.summary.push_back({QStringLiteral("每月递减"), Money(*summary.decline)});
+  report.summary = {
+      {QString::fromUtf8(PaymentCaption(shown.method)), MoneyQText(summary.payment)},
+      {QString::fromUtf8(kTotalInterestCaption), MoneyQText(summary.total_interest)},
+      {QString::fromUtf8(kTotalRepaymentCaption), MoneyQText(summary.total_repayment)}};
+  if (summary.decline) {
+    report.summary.push_back({QString::fromUtf8(kDeclineCaption), MoneyQText(*summary.decline)});
+  }
   return report;
 }
 

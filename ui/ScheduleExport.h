@@ -11,7 +11,6 @@
 
 namespace gjj {
 
-class ScheduleModel;
 class ScheduleRows;
 class TFrmGjj;
 
@@ -27,21 +26,18 @@ struct ScheduleReport {
   double amount = 0;  // the values the rows were calculated from
   std::int32_t term = 0;
   double annual_rate = 0;
-  // A copy of the table's rows behind a model of their own, so the cell texts are the table's
-  // and a new calculation while a report is in use changes nothing in it. Never null.
-  std::shared_ptr<const ScheduleModel> table;
+  // A copy of the table's rows, so that a new calculation while a report is in use changes
+  // nothing in it. Never null.
+  std::shared_ptr<const ScheduleRows> rows;
 
   std::int32_t RowCount() const;
   const ScheduleRows& Rows() const;
-  // The table's texts: a column caption, a cell (row 0 = period 1).
+  // The table's texts: a column caption, a cell (row 0 = period 1; empty out of range).
   static QString Caption(int column);
   QString Cell(std::int32_t row, int column) const;
 };
 
 // The report of what the panel shows now.
 ScheduleReport MakeScheduleReport(const TFrmGjj& panel);
-
-// "等额本息" or "等额本金".
-QString MethodName(RepaymentMethod method);
 
 }  // namespace gjj

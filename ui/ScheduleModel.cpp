@@ -3,20 +3,33 @@
 #include <QString>
 #include <exception>
 
-#include "UTUtils.h"
+#include "MoneyQString.h"
 
 namespace gjj {
 namespace {
-
-QString Money(double value) {
-  return QString::fromStdString(TUtils::MoneyText(value));
-}
 
 QVariant Alignment(int column) {
   return static_cast<int>(kScheduleColumns[column].alignment | Qt::AlignVCenter);
 }
 
 }  // namespace
+
+QString ScheduleCellText(const ScheduleRow& row, int column) {
+  switch (column) {
+    case 0:
+      return QString::number(row.period);
+    case 1:
+      return MoneyQText(row.payment);
+    case 2:
+      return MoneyQText(row.interest);
+    case 3:
+      return MoneyQText(row.principal);
+    case 4:
+      return MoneyQText(row.remaining);
+    default:
+      return {};
+  }
+}
 
 ScheduleModel::ScheduleModel(QObject* parent)
     : QAbstractTableModel(parent), rows_(std::make_unique<ScheduleRows>()) {}
@@ -45,21 +58,8 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) return Alignment(column);
   if (role != Qt::DisplayRole) return {};
   try {
-    const ScheduleRow row = rows_->Row(index.row());
-    switch (column) {
-      case 0:
-        return QString::number(row.period);
-      case 1:
-        return Money(row.payment);
-      case 2:
-        return Money(row.interest);
-      case 3:
-        return Money(row.principal);
-      case 4:
-        return Money(row.remaining);
-      default:
-        return {};
-    }
+    if (column < 0 || column >= kScheduleColumnCount) return {};
+    return ScheduleCellText(rows_->Row(index.row()), column);
   } catch (const std::exception&) {
     // The pass produced these rows once, so recomputing them cannot fail; a view must never
     // see an exception either way.

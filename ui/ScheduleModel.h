@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
+#include <iterator>
 #include <memory>
 
+#include "ScheduleCaptions.h"
 #include "ScheduleRows.h"
 
 namespace gjj {
@@ -15,11 +18,18 @@ struct ScheduleColumn {
 };
 
 inline constexpr ScheduleColumn kScheduleColumns[] = {
-    {"期次", 60, Qt::AlignLeft},       {"偿还本息", 100, Qt::AlignRight},
-    {"偿还利息", 100, Qt::AlignRight}, {"偿还本金", 100, Qt::AlignRight},
-    {"剩余本金", 100, Qt::AlignRight},
+    {kScheduleColumnCaptions[0], 60, Qt::AlignLeft},
+    {kScheduleColumnCaptions[1], 100, Qt::AlignRight},
+    {kScheduleColumnCaptions[2], 100, Qt::AlignRight},
+    {kScheduleColumnCaptions[3], 100, Qt::AlignRight},
+    {kScheduleColumnCaptions[4], 100, Qt::AlignRight},
 };
-inline constexpr int kScheduleColumnCount = 5;
+inline constexpr int kScheduleColumnCount = static_cast<int>(std::size(kScheduleColumnCaptions));
+static_assert(std::size(kScheduleColumns) == std::size(kScheduleColumnCaptions));
+
+// A cell's text as the table shows it: the period as a plain integer, the amounts as money text;
+// empty for a column out of range.
+QString ScheduleCellText(const ScheduleRow& row, int column);
 
 class ScheduleModel : public QAbstractTableModel {
   Q_OBJECT
@@ -33,7 +43,7 @@ class ScheduleModel : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  // Display: the period as a plain integer, the amounts as money text. Alignment per column.
+  // Display: ScheduleCellText. Alignment per column.
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;

@@ -3,26 +3,28 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QRadioButton>
 #include <memory>
 #include <string>
 
 #include "ErrorReport.h"
+#include "FontSubstitutes.h"
 #include "JpegImage.h"
+#include "MoneyQString.h"
 #include "PictureButton.h"
 #include "QtFieldAdapters.h"
 #include "ScheduleActions.h"
+#include "ScheduleCaptions.h"
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
 #include "ScheduleView.h"
+#include "TaskProgress.h"
+#include "UMyImage.h"
 #include "UTUtils.h"
 #include "UrlOpener.h"
 
@@ -37,17 +39,14 @@ const QColor kComboMaroon(0x80, 0x00, 0x00);
 constexpr int kDefaultTermIndex = 20;  // 20年(240期)
 const char* const kDefaultTerm = "240";
 const char* const kDefaultRate = "5.15";
-const char* const kPaymentLabel = "每期月供：";
-const char* const kFirstPaymentLabel = "首月月供：";
 
-QFont PixelFont(const char* family, int pixels) {
-  QFont font(QString::fromUtf8(family));
-  font.setPixelSize(pixels);
-  return font;
+// A result field's label: the caption and "：".
+QString ResultLabel(const char* caption) {
+  return QString::fromUtf8(caption) + QStringLiteral("：");
 }
 
 QFont NoteFont() {
-  return PixelFont("MS Sans Serif", 11);
+  return PixelFont(QStringLiteral("MS Sans Serif"), 11);
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
@@ -60,7 +59,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 // A result field shows the start of its text, as an edit control given new text does.
 void ShowMoney(QLineEdit* field, double value) {
-  field->setText(QString::fromStdString(TUtils::MoneyText(value)));
+  field->setText(MoneyQText(value));
   field->setCursorPosition(0);
 }
 
@@ -74,7 +73,7 @@ QPixmap ButtonPicture(const char* resource, const char* caption, bool pressed) {
   painter.setPen(QColor(0x8a, 0x5a, 0x00));
   painter.drawRect(0, 0, 74, 28);
   painter.setPen(QColor(0x5a, 0x2d, 0x00));
-  painter.setFont(PixelFont("宋体", 16));
+  painter.setFont(PixelFont(QStringLiteral("宋体"), 16));
   painter.drawText(fallback.rect().translated(pressed ? 1 : 0, pressed ? 1 : 0), Qt::AlignCenter,
                    QString::fromUtf8(caption));
   return fallback;
@@ -84,9 +83,11 @@ bool IsEnterKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry,
-                  Qt::Alignment alignment = Qt::AlignLeft) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                 Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* label = new Label(parent);
+  label->setText(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   label->setGeometry(geometry);
@@ -94,9 +95,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geo
   return label;
 }
 
-QLabel* MakeNote(QWidget* parent, const char* name, const char* text, QRect geometry,
-                 const QColor& colour) {
-  QLabel* note = MakeLabel(parent, name, text, geometry);
+template <typename Label = QLabel>
+Label* MakeNote(QWidget* parent, const char* name, const char* text, QRect geometry,
+                const QColor& colour) {
+  Label* note = MakeLabel<Label>(parent, name, QString::fromUtf8(text), geometry);
   note->setFont(NoteFont());
   SetTextColour(note, colour);
   return note;
@@ -118,7 +120,7 @@ TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
   setPalette(palette);
-  setFont(PixelFont("宋体", 16));
+  setFont(PixelFont(QStringLiteral("宋体"), 16));
 
   CreateInputs();
   CreateButtons();
@@ -170,11 +172,13 @@ void TFrmGjj::CreateInputs() {
   LblMsg_3 = MakeNote(this, "LblMsg_3", "", {121, 191, 58, 17}, kMessageRed);
 
   StaticText13 = MakeLabel(this, "StaticText13", "还款方式：", {19, 211, 100, 17}, Qt::AlignRight);
-  RBtnBenXi = new QRadioButton(QStringLiteral("等额本息"), this);
+  RBtnBenXi =
+      new QRadioButton(QString::fromUtf8(MethodCaption(RepaymentMethod::kEqualInstallment)), this);
   RBtnBenXi->setObjectName(QStringLiteral("RBtnBenXi"));
   RBtnBenXi->setGeometry(121, 211, 84, 17);
   RBtnBenXi->setChecked(true);
-  RBtnBenJin = new QRadioButton(QStringLiteral("等额本金"), this);
+  RBtnBenJin =
+      new QRadioButton(QString::fromUtf8(MethodCaption(RepaymentMethod::kEqualPrincipal)), this);
   RBtnBenJin->setObjectName(QStringLiteral("RBtnBenJin"));
   RBtnBenJin->setGeometry(229, 211, 84, 17);
 
@@ -213,20 +217,25 @@ void TFrmGjj::CreateNotes() {
                     kNoteGrey);
   Label3 = MakeNote(this, "Label3", "2、本计算器同样适用于公积金贷款计算；", {73, 373, 264, 13},
                     kNoteGrey);
-  Label4 = MakeNote(this, "Label4", "3、附最新商业贷款和公积金贷款利率表。", {73, 399, 264, 13},
-                    kLinkBlue);
-  Label4->setCursor(Qt::PointingHandCursor);
-  Label4->installEventFilter(this);
+  auto* rate_link = MakeNote<TMyImage>(this, "Label4", "3、附最新商业贷款和公积金贷款利率表。",
+                                       {73, 399, 264, 13}, kLinkBlue);
+  rate_link->setCursor(Qt::PointingHandCursor);
+  connect(rate_link, &TMyImage::OnClick, this, &TFrmGjj::Label4Click);
+  Label4 = rate_link;
 }
 
 void TFrmGjj::CreateResults() {
-  StaticText7 = MakeLabel(this, "StaticText7", "利息总额：", {389, 24, 84, 20});
+  StaticText7 =
+      MakeLabel(this, "StaticText7", ResultLabel(kTotalInterestCaption), {389, 24, 84, 20});
   TxtInterest = MakeEdit(this, "TxtInterest", {473, 21, 120, 24});
-  StaticText9 = MakeLabel(this, "StaticText9", "还款总额：", {647, 24, 84, 20});
+  StaticText9 =
+      MakeLabel(this, "StaticText9", ResultLabel(kTotalRepaymentCaption), {647, 24, 84, 20});
   TxtTotal = MakeEdit(this, "TxtTotal", {731, 21, 120, 24});
-  LblPayment = MakeLabel(this, "LblPayment", kPaymentLabel, {389, 74, 84, 20});
+  LblPayment =
+      MakeLabel(this, "LblPayment", ResultLabel(PaymentCaption(RepaymentMethod::kEqualInstallment)),
+                {389, 74, 84, 20});
   TxtPayment = MakeEdit(this, "TxtPayment", {473, 71, 120, 24});
-  lblDecline = MakeLabel(this, "lblDecline", "每月递减：", {647, 74, 84, 20});
+  lblDecline = MakeLabel(this, "lblDecline", ResultLabel(kDeclineCaption), {647, 74, 84, 20});
   TxtDecline = MakeEdit(this, "TxtDecline", {731, 71, 120, 24});
 
   schedule_model_ = new ScheduleModel(this);
@@ -269,16 +278,6 @@ bool TFrmGjj::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TxtLoan) return TxtLoanKeyDown(key);
     if (watched == TxtMonths) return TxtMonthsKeyDown(key);
     if (watched == TxtRate) return TxtRateKeyDown(key);
-  } else if (watched == Label4 && (event->type() == QEvent::MouseButtonPress ||
-                                   event->type() == QEvent::MouseButtonRelease)) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    if (event->type() == QEvent::MouseButtonPress) {
-      label4_pressed_ = true;
-    } else if (label4_pressed_) {
-      label4_pressed_ = false;
-      if (Label4->rect().contains(mouse->position().toPoint())) Label4Click();
-    }
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -351,16 +350,10 @@ void TFrmGjj::BtnCalcClick() {
     const QString decline = TxtDecline->text();
     bool completed = false;
     if (RBtnBenXi->isChecked()) {
-      lblDecline->hide();
-      TxtDecline->hide();
-      TxtDecline->clear();
-      LblPayment->setText(QString::fromUtf8(kPaymentLabel));
+      ShowResultLabels(RepaymentMethod::kEqualInstallment);
       completed = CalcEqualInstallment(term, amount, rate);
     } else {
-      lblDecline->show();
-      TxtDecline->show();
-      TxtDecline->clear();
-      LblPayment->setText(QString::fromUtf8(kFirstPaymentLabel));
+      ShowResultLabels(RepaymentMethod::kEqualPrincipal);
       completed = CalcEqualPrincipal(term, amount, rate);
     }
     if (!completed) {
@@ -381,10 +374,7 @@ void TFrmGjj::BtnResetClick() {
     TxtPayment->clear();
     TxtInterest->clear();
     TxtTotal->clear();
-    lblDecline->hide();
-    TxtDecline->hide();
-    TxtDecline->clear();
-    LblPayment->setText(QString::fromUtf8(kPaymentLabel));
+    ShowResultLabels(RepaymentMethod::kEqualInstallment);
     LblMsg_1->clear();
     LblMsg_2->clear();
     LblMsg_3->clear();
@@ -392,6 +382,14 @@ void TFrmGjj::BtnResetClick() {
     TxtLoan->setFocus(Qt::OtherFocusReason);
     TxtLoan->clear();
   });
+}
+
+void TFrmGjj::ShowResultLabels(RepaymentMethod method) {
+  const bool decline = method == RepaymentMethod::kEqualPrincipal;
+  lblDecline->setVisible(decline);
+  TxtDecline->setVisible(decline);
+  TxtDecline->clear();
+  LblPayment->setText(ResultLabel(PaymentCaption(method)));
 }
 
 bool TFrmGjj::CalcEqualInstallment(std::int32_t term, double amount, double rate) {
@@ -435,31 +433,9 @@ bool TFrmGjj::RunCalculation(RepaymentMethod method, std::int32_t term, double a
 
 bool TFrmGjj::BuildRows(ScheduleRows& rows) {
   constexpr std::int64_t kSlice = 1 << 16;  // well under a millisecond of periods
-  constexpr qint64 kProgressAfterMs = 300;  // shorter passes show no progress window
-  constexpr qint64 kRepaintEveryMs = 30;
-  QElapsedTimer clock;
-  clock.start();
-  std::unique_ptr<QProgressDialog> progress;
-  qint64 last_update = 0;
+  TaskProgress progress(QStringLiteral("正在计算还款明细……"), this);
   while (!rows.Advance(kSlice)) {
-    const qint64 now = clock.elapsed();
-    if (!progress) {
-      if (now < kProgressAfterMs) continue;
-      progress = std::make_unique<QProgressDialog>(QStringLiteral("正在计算还款明细……"),
-                                                   QStringLiteral("取消"), 0, rows.Term(), this);
-      progress->setWindowTitle(QApplication::applicationDisplayName());
-      progress->setWindowModality(Qt::WindowModal);
-      progress->setAutoReset(false);
-      progress->setAutoClose(false);
-      progress->setMinimumDuration(0);
-      progress->show();
-    } else if (now - last_update < kRepaintEveryMs) {
-      continue;
-    }
-    last_update = now;
-    progress->setValue(rows.Count());
-    QCoreApplication::processEvents();  // the windows keep repainting, Cancel gets through
-    if (progress->wasCanceled()) return false;
+    if (!progress.Update(rows.Count(), rows.Term())) return false;
   }
   return true;
 }

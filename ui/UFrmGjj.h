@@ -69,7 +69,7 @@ class TFrmGjj : public QWidget {
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
-  QLabel* Label4 = nullptr;
+  QLabel* Label4 = nullptr;  // a TMyImage: the link to the rate table
   QLabel* StaticText7 = nullptr;
   QLineEdit* TxtInterest = nullptr;
   QLabel* StaticText9 = nullptr;
@@ -100,6 +100,10 @@ class TFrmGjj : public QWidget {
   void SetTabOrder();
   void InitScheduleColumns();
 
+  // The result area's labels for `method`: the decline shown only for equal principal and
+  // emptied, the payment labelled.
+  void ShowResultLabels(RepaymentMethod method);
+
   bool TxtLoanKeyDown(int key);
   bool TxtMonthsKeyDown(int key);
   bool TxtRateKeyDown(int key);
@@ -119,7 +123,6 @@ class TFrmGjj : public QWidget {
   ScheduleInputs shown_inputs_;
   QMetaObject::Connection reset_connection_;
   bool calculating_ = false;
-  bool label4_pressed_ = false;
 };
 
 }  // namespace gjj

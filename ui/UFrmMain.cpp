@@ -7,9 +7,11 @@
 #include <QWindow>
 
 #include "ErrorReport.h"
+#include "FontSubstitutes.h"
 #include "JpegImage.h"
 #include "UFrmGjj.h"
 #include "UMyImage.h"
+#include "UpdateFlow.h"
 #include "UpdatePromptQt.h"
 #include "UrlOpener.h"
 
@@ -23,11 +25,9 @@ std::function<void()>& UpdateStarter() {
   return starter;
 }
 
-QFont PixelFont(const QString& family, int pixels, bool bold = false) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
+// "1.0" for 1.0: the version as the footer shows it, with one decimal.
+QString VersionText() {
+  return QString::number(kCurrentVersion, 'f', 1);
 }
 
 QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource,
@@ -100,13 +100,14 @@ void TFrmMain::CreatePictures() {
   connect(BtnMini, &TMyImage::OnMouseLeave, this, &TFrmMain::BtnMiniMouseLeave);
 }
 
-QLabel* TFrmMain::MakeLink(const char* name, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, this);
+TMyImage* TFrmMain::MakeLink(const char* name, const QString& text, const QRect& geometry) {
+  auto* label = new TMyImage(this);
+  label->setText(text);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(geometry);
   label->setAttribute(Qt::WA_TranslucentBackground);
   label->setCursor(Qt::PointingHandCursor);
-  label->installEventFilter(this);
+  connect(label, &TMyImage::OnClick, this, &TFrmMain::Label6Click);
   return label;
 }
 
@@ -121,8 +122,9 @@ void TFrmMain::CreateLabels() {
       MakePicture(this, "Image4", QStringLiteral(":/assets/icon_main.png"), {0, 121, 933, 433});
 
   const QString host = QUrl(QString::fromUtf8(kHomePageUrl)).host();
-  Label2 = MakeLink("Label2", QStringLiteral("Brenholt  v1.0  作者：gjj@example.com"),
-                    {664, 560, 255, 13});
+  Label2 =
+      MakeLink("Label2", QStringLiteral("Brenholt  v%1  作者：gjj@example.com").arg(VersionText()),
+               {664, 560, 255, 13});
   Label2->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   Label6 = MakeLink("Label6", host + QStringLiteral("   房贷计算器 | 组合贷款计算器"),
                     {199, 71, 620, 19});
@@ -175,15 +177,10 @@ void TFrmMain::FormShow() {
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   const bool drag_area = watched == Image1 || watched == Label1 || watched == Image4;
-  const bool link = watched == Label2 || watched == Label6 || watched == Label7;
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       if (drag_area) {
         Guarded([&] { Panel1MouseDown(static_cast<QMouseEvent*>(event)); });
-        return true;
-      }
-      if (link && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        pressed_link_ = watched;
         return true;
       }
       break;
@@ -197,16 +194,6 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (drag_area && manual_drag_) {
         manual_drag_ = false;
-        return true;
-      }
-      if (link && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // A click is a press and a release on the same link.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool click =
-            pressed_link_ == watched &&
-            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
-        pressed_link_ = nullptr;
-        if (click) Label6Click();
         return true;
       }
       break;

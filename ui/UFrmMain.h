@@ -57,7 +57,8 @@ class TFrmMain : public QWidget {
   void CreatePictures();
   void CreateLabels();
   void CreateCalculator();
-  QLabel* MakeLink(const char* name, const QString& text, const QRect& geometry);
+  // A web link to the home page: a click (see TMyImage) opens it.
+  TMyImage* MakeLink(const char* name, const QString& text, const QRect& geometry);
   // Any mouse button on the banner, the title or the margin drags the window.
   void Panel1MouseDown(QMouseEvent* event);
   void ShowButtonState(TMyImage* button, int index);
@@ -69,16 +70,15 @@ class TFrmMain : public QWidget {
   TMyImage* BtnMini = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Image4 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
+  TMyImage* Label2 = nullptr;
+  TMyImage* Label6 = nullptr;
+  TMyImage* Label7 = nullptr;
   QWidget* Panel1 = nullptr;
   TFrmGjj* FrmGjj1 = nullptr;
   // 0 minimise normal, 1 minimise lit, 2 close normal, 3 close lit
   std::array<QPixmap, 4> ImageList1;
 
   bool shown_ = false;
-  QObject* pressed_link_ = nullptr;  // the link under a pressed left button
   // Fallback drag where the window system cannot move the window itself.
   bool manual_drag_ = false;
   QPoint drag_offset_;

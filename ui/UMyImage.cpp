@@ -27,6 +27,10 @@ void TMyImage::mouseReleaseEvent(QMouseEvent* event) {
   if (click) emit OnClick(this);
 }
 
+void TMyImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();  // its release follows the click already made, and is none of its own
+}
+
 void TMyImage::mouseMoveEvent(QMouseEvent* event) {
   QLabel::mouseMoveEvent(event);
   emit OnMouseMove(this);

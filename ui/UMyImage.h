@@ -1,5 +1,6 @@
 // A picture control that also tells when the mouse leaves it: the title-bar buttons light up under
-// the mouse and go back to normal on leave.
+// the mouse and go back to normal on leave. The web links are text ones. A click is a left press
+// and a release on the control; a double click is one click.
 #pragma once
 
 #include <QLabel>
@@ -22,6 +23,7 @@ class TMyImage : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 

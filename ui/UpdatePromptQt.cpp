@@ -1,7 +1,6 @@
 #include "UpdatePromptQt.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QString>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "UpdateFlow.h"
+#include "UrlOpener.h"
 
 namespace gjj {
 namespace {
@@ -82,8 +82,9 @@ bool UpdatePromptQt::AskDownload(const std::string& caption, const std::string& 
 bool UpdatePromptQt::OpenUrl(const std::string& url) {
   return OnGuiThread<bool>(
       [url](const Answer<bool>& answer) {
-        const QUrl target(QString::fromStdString(url));
-        answer->set_value(target.isValid() && QDesktopServices::openUrl(target));
+        const QString target = QString::fromStdString(url);
+        // gjj::OpenUrl, the seam every window opens addresses through (the member hides it).
+        answer->set_value(QUrl(target).isValid() && gjj::OpenUrl(target));
       },
       false);
 }

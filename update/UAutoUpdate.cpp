@@ -1,16 +1,10 @@
 #include "UAutoUpdate.h"
 
-#include <cmath>
-
-#include "FloatErrors.h"
+#include "CheckedMath.h"
 #include "Separators.h"
 #include "VersionText.h"
 
 namespace gjj {
-
-std::int32_t TAutoUpdate::CheckNewVersion(const std::string& url, double running_version) {
-  return CheckNewVersion(url, running_version, HttpLimits{});
-}
 
 std::int32_t TAutoUpdate::CheckNewVersion(const std::string& url, double running_version,
                                           const HttpLimits& limits) {
@@ -18,8 +12,7 @@ std::int32_t TAutoUpdate::CheckNewVersion(const std::string& url, double running
   if (!body) return 0;
   const long double published = ParseVersionText(*body, CurrentSeparators().decimal);
   // Stored as a double, the nearest value; beyond the double range that store overflows.
-  const double version = static_cast<double>(published);
-  if (std::isinf(version)) throw EOverflow();
+  const double version = StoreDouble(published);
   return running_version >= version ? 0 : 1;
 }
 

@@ -33,13 +33,6 @@ TEST(TextEscapesTest, JsonStringIsAlwaysValidJson) {
   }
 }
 
-TEST(TextEscapesTest, CsvFieldQuotesOnlyWhatNeedsIt) {
-  EXPECT_EQ(CsvField("6682.70"), "6682.70");
-  EXPECT_EQ(CsvField("6682,70"), "\"6682,70\"");
-  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
-  EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
-}
-
 TEST(TextEscapesTest, DisplayWidthCountsCjkAsTwoColumns) {
   EXPECT_EQ(DisplayWidth("1234567.89"), 10u);
   EXPECT_EQ(DisplayWidth("期次"), 4u);

@@ -21,6 +21,17 @@ std::string Money(double x) {
   return FixedText2(x, '.');
 }
 
+// Runs a whole schedule: the failing divisions first, then on_start(), then on_row(row) for
+// periods 1..term in order, then returns the summary.
+template <class OnStart, class OnRow>
+ScheduleSummary RunSchedule(RepaymentMethod method, std::int32_t term, double amount,
+                            double annual_rate, OnStart&& on_start, OnRow&& on_row) {
+  ScheduleCursor cursor(method, term, amount, annual_rate);
+  on_start();
+  while (!cursor.Done()) on_row(cursor.Next());
+  return cursor.Summary();
+}
+
 struct ScheduleRun {
   std::vector<ScheduleRow> rows;
   ScheduleSummary summary;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -330,20 +330,7 @@ TEST(AssetPicturesTest, PressedButtonsDifferFromTheirUpState) {
   }
 }
 
-// QPixmap needs an application object. One QApplication serves the whole test program: the
-// widget tests need one too, and Qt allows only one at a time.
-void EnsureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "gjj_ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);  // kept until the process ends
-  (void)app;
-}
-
 TEST(LoadPictureTest, LoadsEveryAssetAtItsSize) {
-  EnsureApplication();
   for (const Asset& asset : kAssets) {
     SCOPED_TRACE(asset.path);
     const QPixmap pixmap = LoadPicture(QString::fromLatin1(asset.path));
@@ -353,7 +340,6 @@ TEST(LoadPictureTest, LoadsEveryAssetAtItsSize) {
 }
 
 TEST(LoadPictureTest, IconsKeepTheirTransparency) {
-  EnsureApplication();
   for (const char* path : {":/assets/icon_window.png", ":/assets/icon_main.png"}) {
     SCOPED_TRACE(path);
     const QImage icon = LoadPicture(QString::fromLatin1(path)).toImage();
@@ -365,7 +351,6 @@ TEST(LoadPictureTest, IconsKeepTheirTransparency) {
 }
 
 TEST(LoadPictureTest, ChoosesTheDecoderByNameAndFailsQuietly) {
-  EnsureApplication();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray jpeg = Bytes(kColourBaseline);

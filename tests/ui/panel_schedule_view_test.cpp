@@ -1,7 +1,6 @@
 // The schedule table's view over models far beyond what QTableView's own rows can hold.
 #include <gtest/gtest.h>
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -15,55 +14,17 @@ namespace gjj {
 namespace {
 
 using ui_test::Click;
-using ui_test::SendKey;
 
-// Row r, column c shows "r+1:c", computed on demand.
-class CountingModel : public QAbstractTableModel {
- public:
-  explicit CountingModel(int rows) : rows_(rows) {}
-  void SetRows(int rows) {
-    beginResetModel();
-    rows_ = rows;
-    endResetModel();
-  }
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : rows_;
-  }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : 3;
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole) return {};
-    return QStringLiteral("%1:%2").arg(qint64{index.row()} + 1).arg(index.column());
-  }
-
- private:
-  int rows_;
-};
-
-class ScheduleViewTest : public testing::Test {
+class ScheduleViewTest : public ui_test::ScheduleViewFixture {
  protected:
-  void SetUp() override {
-    view_.resize(488, 297);
-    view_.verticalHeader()->setDefaultSectionSize(20);
-    view_.SetSourceModel(&model_);
-    view_.horizontalHeader()->resizeSection(0, 60);
-    view_.show();
-    QCoreApplication::processEvents();
-  }
-
   // The text the view shows in its window row `row`.
   QString Shown(int row, int column = 0) const {
     return view_.model()->data(view_.model()->index(row, column)).toString();
   }
-  void Key(int key) { SendKey(&view_, key); }
   int SelectedWindowRow() const {
     const QModelIndexList rows = view_.selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.front().row() : -1;
   }
-
-  CountingModel model_{INT_MAX};
-  ScheduleView view_;
 };
 
 TEST_F(ScheduleViewTest, HoldsOnlyTheVisibleRowsOfTheLargestSchedule) {

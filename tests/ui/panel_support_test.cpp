@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMouseEvent>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "QtFieldAdapters.h"
 #include "Separators.h"
 #include "UTUtils.h"
+#include "ui_test_support.h"
 
 namespace gjj {
 namespace {
@@ -118,21 +118,13 @@ TEST(QtFieldAdaptersTest, EditRoundTripsUtf8AndSelectsForTheReader) {
   EXPECT_EQ(edit.text(), QStringLiteral("360"));
 }
 
-QMouseEvent Mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  return QMouseEvent(type, QPointF(pos), QPointF(pos), button, buttons, Qt::NoModifier);
-}
-
 class PictureButtonTest : public testing::Test {
  protected:
-  void Send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QMouseEvent event = Mouse(type, pos, button, buttons);
-    QCoreApplication::sendEvent(&button_, &event);
-  }
   void Press(Qt::MouseButton button, QPoint pos = {10, 10}) {
-    Send(QEvent::MouseButtonPress, pos, button, button);
+    ui_test::SendMouse(&button_, QEvent::MouseButtonPress, button, pos);
   }
   void Release(Qt::MouseButton button, QPoint pos = {10, 10}) {
-    Send(QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+    ui_test::SendMouse(&button_, QEvent::MouseButtonRelease, button, pos);
   }
 
   void SetUp() override {
@@ -183,7 +175,7 @@ TEST_F(PictureButtonTest, ClickComesBeforeItsMouseUp) {
 TEST_F(PictureButtonTest, DoubleClickIsOneClick) {
   Press(Qt::LeftButton);
   Release(Qt::LeftButton);
-  Send(QEvent::MouseButtonDblClick, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+  ui_test::SendMouse(&button_, QEvent::MouseButtonDblClick, Qt::LeftButton);
   Release(Qt::LeftButton);
   EXPECT_EQ(clicks_, 1);
   EXPECT_EQ(downs_, 2);

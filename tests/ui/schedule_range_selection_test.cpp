@@ -1,7 +1,6 @@
 // A contiguous range of rows in the schedule table, for copying: Shift with the arrows or a click.
 #include <gtest/gtest.h>
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -16,33 +15,10 @@
 namespace gjj {
 namespace {
 
-class ManyRows : public QAbstractTableModel {
- public:
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : INT_MAX;
-  }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : 2;
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    return role == Qt::DisplayRole ? QVariant(qint64{index.row()} + 1) : QVariant();
-  }
-};
-
 using Range = std::pair<int, int>;
 
-class RangeSelectionTest : public testing::Test {
+class RangeSelectionTest : public ui_test::ScheduleViewFixture {
  protected:
-  void SetUp() override {
-    view_.resize(488, 297);
-    view_.verticalHeader()->setDefaultSectionSize(20);
-    view_.SetSourceModel(&model_);
-    view_.show();
-    QCoreApplication::processEvents();
-  }
-  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    ui_test::SendKey(&view_, key, modifiers);
-  }
   void Click(int window_row, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPoint at = view_.visualRect(view_.model()->index(window_row, 1)).center();
@@ -57,9 +33,6 @@ class RangeSelectionTest : public testing::Test {
     std::sort(rows.begin(), rows.end());
     return rows;
   }
-
-  ManyRows model_;
-  ScheduleView view_;
 };
 
 TEST_F(RangeSelectionTest, ShiftWithKeysExtendsFromTheAnchor) {

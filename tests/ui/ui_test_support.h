@@ -1,10 +1,13 @@
 // What the widget tests share: mouse and key input sent as the user's would be, the error box and
-// URL opener replaced by recorders, and the calculator panel under test.
+// URL opener replaced by recorders, the schedule table over the largest model, and the calculator
+// panel under test.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +15,7 @@
 #include <QRadioButton>
 #include <QString>
 #include <QTimer>
+#include <climits>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -81,6 +85,50 @@ inline bool CancelProgressDuring(QWidget& owner, const std::function<void()>& ru
   canceller.stop();
   return seen;
 }
+
+// Row r, column c shows "r+1:c", computed on demand.
+class CountingModel : public QAbstractTableModel {
+ public:
+  explicit CountingModel(int rows) : rows_(rows) {}
+  void SetRows(int rows) {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : rows_;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : 3;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return QStringLiteral("%1:%2").arg(qint64{index.row()} + 1).arg(index.column());
+  }
+
+ private:
+  int rows_;
+};
+
+// The schedule table, shown, over the most rows a schedule can have.
+class ScheduleViewFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    view_.resize(488, 297);
+    view_.verticalHeader()->setDefaultSectionSize(20);
+    view_.SetSourceModel(&model_);
+    view_.horizontalHeader()->resizeSection(0, 60);
+    view_.show();
+    QCoreApplication::processEvents();
+  }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendKey(&view_, key, modifiers);
+  }
+
+  CountingModel model_{INT_MAX};
+  ScheduleView view_;
+};
 
 // One call of the top-level error box.
 struct ShownReport {

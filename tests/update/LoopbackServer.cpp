@@ -124,7 +124,7 @@ void LoopbackServer::Serve(int fd) {
       return;
     case ServerScript::Then::kTrickle:
       while (Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!send_all(script_.endless)) {
           client_closed_ = true;
           return;

@@ -16,7 +16,7 @@ struct ServerScript {
     kClose,    // close the connection
     kHold,     // keep it open until the client closes it
     kEndless,  // keep sending `endless` until the client goes away
-    kTrickle,  // send `endless` every 300 ms, slow but never idle, until the client goes away
+    kTrickle,  // send `endless` every 100 ms, slow but never idle, until the client goes away
   };
   std::string response;
   Then then = Then::kClose;

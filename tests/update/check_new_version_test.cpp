@@ -25,7 +25,7 @@ HttpLimits TestLimits() {
   HttpLimits limits;
   limits.connect_timeout = std::chrono::milliseconds(2000);
   limits.stall_timeout = std::chrono::seconds(1);
-  limits.total_timeout = std::chrono::milliseconds(2500);
+  limits.total_timeout = std::chrono::milliseconds(1500);
   return limits;
 }
 

@@ -207,12 +207,4 @@ TEST(UpdatePromptQt, ClosingTheMainWindowQuitsWhileABoxIsUp) {
 }  // namespace
 }  // namespace gjj
 
-int main(int argc, char** argv) {
-  // Never a real screen: nothing here may wait for a person.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
-
 #include "update_prompt_qt_test.moc"
