@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws every picture of the calculator into assets/.
+"""Draws every picture of the calculator into assets/: the window's pictures at their designed size
+and at twice that size (name@2x.jpg), the Qt resource list gjj.qrc, and the program icon for the
+desktop's icon theme at each size and as SVG (icons/hicolor/).
 
 Needs Pillow (Debian: python3-pil) and the fonts fonts-arphic-uming and fonts-dejavu-core.
 The output depends only on this file, Pillow and the fonts, so running it twice gives the same
@@ -104,46 +106,50 @@ GOLD_DOWN = [
 ]
 
 
-def gold_button(label, pressed):
-    w, h = BTN_W * SS, BTN_H * SS
-    radius = 5 * SS
+def gold_button(label, pressed, k=1):
+    """The button drawn k times larger: k = 2 is the picture for a device pixel ratio of 2."""
+    u = SS * k
+    w, h = BTN_W * u, BTN_H * u
+    radius = 5 * u
     img = Image.new("RGB", (w, h), "white")
 
     border = hex_rgb("#7c5410" if pressed else "#9c6d16")
     img.paste(Image.new("RGB", (w, h), border), mask=rounded_mask(w, h, radius))
     face = vgradient(w, h, GOLD_DOWN if pressed else GOLD_UP)
-    img.paste(face, mask=rounded_mask(w, h, radius - SS, inset=SS))
+    img.paste(face, mask=rounded_mask(w, h, radius - u, inset=u))
 
     draw = ImageDraw.Draw(img, "RGBA")
     if pressed:
         # Inner shadow along the top and left edges.
         for i, alpha in enumerate((110, 70, 35)):
-            y = SS + i * SS // 2
-            draw.line([(radius, y), (w - radius, y)], fill=(90, 55, 0, alpha), width=SS // 2)
-            x = SS + i * SS // 2
-            draw.line([(x, radius), (x, h - radius)], fill=(90, 55, 0, alpha // 2), width=SS // 2)
+            y = u + i * u // 2
+            draw.line([(radius, y), (w - radius, y)], fill=(90, 55, 0, alpha), width=u // 2)
+            x = u + i * u // 2
+            draw.line([(x, radius), (x, h - radius)], fill=(90, 55, 0, alpha // 2), width=u // 2)
     else:
         # Bright bevel along the top and a soft dark one along the bottom.
-        draw.line([(radius, SS + SS // 2), (w - radius, SS + SS // 2)], fill=(255, 255, 240, 200),
-                  width=SS)
-        draw.line([(radius, h - 2 * SS), (w - radius, h - 2 * SS)], fill=(150, 100, 10, 90),
-                  width=SS)
-    img = img.resize((BTN_W, BTN_H), Image.LANCZOS)
+        draw.line([(radius, u + u // 2), (w - radius, u + u // 2)], fill=(255, 255, 240, 200),
+                  width=u)
+        draw.line([(radius, h - 2 * u), (w - radius, h - 2 * u)], fill=(150, 100, 10, 90),
+                  width=u)
+    img = img.resize((BTN_W * k, BTN_H * k), Image.LANCZOS)
 
     # Text at full size keeps the strokes crisp; a double strike makes the light serif heavier.
-    fnt = font(UMING, 16, CN_INDEX)
+    fnt = font(UMING, 16 * k, CN_INDEX)
     draw = ImageDraw.Draw(img, "RGBA")
     left, top, right, bottom = draw.textbbox((0, 0), label, font=fnt)
-    x = (BTN_W - (right - left)) // 2 - left
-    y = (BTN_H - (bottom - top)) // 2 - top
+    x = (BTN_W * k - (right - left)) // 2 - left
+    y = (BTN_H * k - (bottom - top)) // 2 - top
     if pressed:
-        x += 1
-        y += 1
+        x += k
+        y += k
     ink = (58, 32, 0, 255) if not pressed else (40, 20, 0, 255)
     glow = (255, 246, 200, 150) if not pressed else (255, 236, 170, 90)
-    draw.text((x, y + 1), label, font=fnt, fill=glow)
+    draw.text((x, y + k), label, font=fnt, fill=glow)
     draw.text((x, y), label, font=fnt, fill=ink)
-    draw.text((x + 1, y), label, font=fnt, fill=(ink[0], ink[1], ink[2], 150))
+    # The light serif's strokes do not grow in proportion with its size: strike once per pixel.
+    for dx in range(1, k + 1):
+        draw.text((x + dx, y), label, font=fnt, fill=(ink[0], ink[1], ink[2], 150))
     return img
 
 
@@ -155,8 +161,8 @@ FOOTER_H = 23
 BACKGROUND_H = 433
 
 
-def skyline(w, h, seed_shapes):
-    """A row of house and tower outlines, as an alpha mask."""
+def skyline(w, h, seed_shapes, u):
+    """A row of house and tower outlines, as an alpha mask; u is the size of a design pixel."""
     mask = Image.new("L", (w, h), 0)
     draw = ImageDraw.Draw(mask)
     for kind, x0, x1, top in seed_shapes:
@@ -165,13 +171,14 @@ def skyline(w, h, seed_shapes):
         else:  # a house: walls and a pitched roof
             roof = (x1 - x0) // 2
             draw.rectangle([x0, top + roof, x1, h], fill=255)
-            eaves = [(x0 - SS * 2, top + roof), ((x0 + x1) // 2, top), (x1 + SS * 2, top + roof)]
+            eaves = [(x0 - u * 2, top + roof), ((x0 + x1) // 2, top), (x1 + u * 2, top + roof)]
             draw.polygon(eaves, fill=255)
     return mask
 
 
-def banner():
-    w, h = WIN_W * SS, BANNER_H * SS
+def banner(k=1):
+    u = SS * k
+    w, h = WIN_W * u, BANNER_H * u
     # Light sky on the left, where the program writes its title and address, deepening to the right.
     sky = vgradient(w, h, [(0.0, "#eef5fe"), (0.55, "#d6e8fb"), (1.0, "#b6d3f4")])
     deep = vgradient(w, h, [(0.0, "#5d9be3"), (1.0, "#2f6fc2")])
@@ -182,18 +189,18 @@ def banner():
     overlay = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(overlay)
     # Faint diagonal hatching as a texture.
-    step = 9 * SS
+    step = 9 * u
     for x in range(-h, w, step):
-        draw.line([(x, h), (x + h, 0)], fill=(255, 255, 255, 34), width=SS)
+        draw.line([(x, h), (x + h, 0)], fill=(255, 255, 255, 34), width=u)
     img = Image.alpha_composite(img.convert("RGBA"), overlay)
 
     # Soft rings of light behind the right-hand end.
     rings = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(rings)
-    cx, cy = 860 * SS, 10 * SS
+    cx, cy = 860 * u, 10 * u
     for r, alpha in ((150, 26), (115, 30), (80, 36), (48, 40)):
-        draw.ellipse([cx - r * SS, cy - r * SS, cx + r * SS, cy + r * SS],
-                     outline=(255, 255, 255, alpha), width=3 * SS)
+        draw.ellipse([cx - r * u, cy - r * u, cx + r * u, cy + r * u],
+                     outline=(255, 255, 255, alpha), width=3 * u)
     img = Image.alpha_composite(img, rings)
 
     # Town outline at the bottom: low below the address line, taller at the right-hand end.
@@ -206,8 +213,8 @@ def banner():
         ("tower", 826, 846, 52), ("house", 856, 884, 60), ("tower", 892, 910, 40),
         ("tower", 916, 940, 66),
     ]
-    scaled = [(k, x0 * SS, x1 * SS, top * SS) for k, x0, x1, top in shapes]
-    mask = skyline(w, h, scaled).point(lambda v: v * 70 // 255)
+    scaled = [(kind, x0 * u, x1 * u, top * u) for kind, x0, x1, top in shapes]
+    mask = skyline(w, h, scaled, u).point(lambda v: v * 70 // 255)
     town = Image.new("RGBA", (w, h), (255, 255, 255, 0))
     town.putalpha(mask)
     img = Image.alpha_composite(img, town)
@@ -217,34 +224,36 @@ def banner():
     rmask = Image.new("L", (w, h), 0)
     draw = ImageDraw.Draw(rmask)
     points = []
-    for x in range(0, w + SS, SS * 4):
-        y = (108 - 3.5 * math.sin(x / (WIN_W * SS) * math.pi * 2.2)) * SS
+    for x in range(0, w + u, u * 4):
+        y = (108 - 3.5 * math.sin(x / (WIN_W * u) * math.pi * 2.2)) * u
         points.append((x, y))
     draw.polygon(points + [(w, h), (0, h)], fill=255)
     img.paste(ribbon, mask=rmask)
     # A thin highlight just above the ribbon.
     hl = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(hl).line(points, fill=150, width=SS)
-    img.paste((255, 255, 255), mask=hl.filter(ImageFilter.GaussianBlur(SS / 2)))
+    ImageDraw.Draw(hl).line(points, fill=150, width=u)
+    img.paste((255, 255, 255), mask=hl.filter(ImageFilter.GaussianBlur(u / 2)))
 
-    return img.convert("RGB").resize((WIN_W, BANNER_H), Image.LANCZOS)
+    return img.convert("RGB").resize((WIN_W * k, BANNER_H * k), Image.LANCZOS)
 
 
-def footer():
-    img = vgradient(WIN_W, FOOTER_H, [(0.0, "#6aa2e4"), (0.5, "#4d8ad6"), (1.0, "#3a76c4")])
+def footer(k=1):
+    w, h = WIN_W * k, FOOTER_H * k
+    img = vgradient(w, h, [(0.0, "#6aa2e4"), (0.5, "#4d8ad6"), (1.0, "#3a76c4")])
     draw = ImageDraw.Draw(img)
-    draw.line([(0, 0), (WIN_W - 1, 0)], fill=hex_rgb("#1c55a3"))
-    draw.line([(0, 1), (WIN_W - 1, 1)], fill=hex_rgb("#9cc4f0"))
+    draw.rectangle([0, 0, w - 1, k - 1], fill=hex_rgb("#1c55a3"))
+    draw.rectangle([0, k, w - 1, 2 * k - 1], fill=hex_rgb("#9cc4f0"))
     return img
 
 
-def background():
-    img = Image.new("RGB", (WIN_W, BACKGROUND_H), "white")
+def background(k=1):
+    w, h = WIN_W * k, BACKGROUND_H * k
+    img = Image.new("RGB", (w, h), "white")
     draw = ImageDraw.Draw(img)
     # Two-pixel borders on both sides, deep outside and light inside.
     for x, colour in ((0, "#2f6fc2"), (1, "#8fbcec")):
-        draw.line([(x, 0), (x, BACKGROUND_H - 1)], fill=hex_rgb(colour))
-        draw.line([(WIN_W - 1 - x, 0), (WIN_W - 1 - x, BACKGROUND_H - 1)], fill=hex_rgb(colour))
+        draw.rectangle([x * k, 0, x * k + k - 1, h - 1], fill=hex_rgb(colour))
+        draw.rectangle([w - k - x * k, 0, w - 1 - x * k, h - 1], fill=hex_rgb(colour))
     return img
 
 
@@ -253,8 +262,9 @@ def background():
 TB = 30
 
 
-def title_button(kind, hover):
-    w = TB * SS
+def title_button(kind, hover, k=1):
+    u = SS * k
+    w = TB * u
     if kind == "close" and hover:
         stops = [(0.0, "#f27a6e"), (1.0, "#d7392b")]
     elif hover:
@@ -263,24 +273,24 @@ def title_button(kind, hover):
         stops = [(0.0, "#8dbdf0"), (1.0, "#5b98de")]
     img = vgradient(w, w, stops)
     draw = ImageDraw.Draw(img, "RGBA")
-    draw.rectangle([0, 0, w - 1, w - 1], outline=(255, 255, 255, 90), width=SS)
-    draw.line([(SS, SS * 1.5), (w - SS, SS * 1.5)], fill=(255, 255, 255, 80), width=SS)
-    stroke = int(2.5 * SS)
+    draw.rectangle([0, 0, w - 1, w - 1], outline=(255, 255, 255, 90), width=u)
+    draw.line([(u, u * 1.5), (w - u, u * 1.5)], fill=(255, 255, 255, 80), width=u)
+    stroke = int(2.5 * u)
     white = (255, 255, 255, 255)
     shadow = (20, 50, 100, 70)
     if kind == "close":
-        a, b = 10 * SS, 20 * SS
-        for off, fill in ((SS, shadow), (0, white)):
+        a, b = 10 * u, 20 * u
+        for off, fill in ((u, shadow), (0, white)):
             draw.line([(a, a + off), (b, b + off)], fill=fill, width=stroke)
             draw.line([(a, b + off), (b, a + off)], fill=fill, width=stroke)
     else:
-        y = 19 * SS
-        for off, fill in ((SS, shadow), (0, white)):
-            draw.rectangle([10 * SS, y + off, 20 * SS, y + off + stroke - 1], fill=fill)
-    return img.resize((TB, TB), Image.LANCZOS)
+        y = 19 * u
+        for off, fill in ((u, shadow), (0, white)):
+            draw.rectangle([10 * u, y + off, 20 * u, y + off + stroke - 1], fill=fill)
+    return img.resize((TB * k, TB * k), Image.LANCZOS)
 
 
-# --- Icons (128 x 128, transparent) -------------------------------------------------------------
+# --- Icons (transparent) -------------------------------------------------------------
 
 ICON = 128
 
@@ -347,8 +357,10 @@ def house(draw, box, s, roof_colour, wall_colour, door_colour, door_at=0.5):
                            outline=hex_rgb("#ffffff"), width=2 * s)
 
 
-def icon_main():
-    s = SS
+def icon_main(n=ICON):
+    """The program icon in the full design, drawn at n = 64, 128 or 256 pixels."""
+    s = SS * n // ICON
+    k = n / ICON
     img = Image.new("RGBA", (ICON * s, ICON * s), (0, 0, 0, 0))
     img = over(img, lambda d: d.ellipse([8 * s, 110 * s, 100 * s, 122 * s], fill=(30, 60, 110, 60)))
 
@@ -360,9 +372,116 @@ def icon_main():
 
     img = over(img, body)
     img = coin(img, 95 * s, 93 * s, 30 * s, s)
-    img = img.resize((ICON, ICON), Image.LANCZOS)
-    coin_sign(img, 95, 93, 36)
+    img = img.resize((n, n), Image.LANCZOS)
+    coin_sign(img, 95 * k if k != 1 else 95, 93 * k if k != 1 else 93, round(36 * k))
     return img
+
+
+# Below 64 pixels the design is redrawn on whole pixels: straight edges fall on pixel boundaries,
+# the coin grows, and details that would only blur are left out. Per size, in that size's pixels:
+# roof (left, eave, right, apex), walls (left, top, right, bottom), door (left, top, right),
+# chimney (left, top, right) or None, gable window radius (0: none), coin (centre x, centre y,
+# radius, rim), and the sign: a font size, or a glyph set by hand where no font stays legible.
+SMALL_ICONS = {
+    16: dict(roof=(0, 8, 13, 1), walls=(2, 7, 11, 16), door=(4, 11, 6), chimney=None, gable=0,
+             coin=(11.5, 11.5, 4.5, 1), sign=["X...X",
+                                              ".X.X.",
+                                              "XXXXX",
+                                              "..X..",
+                                              "..X.."]),
+    24: dict(roof=(0, 12, 20, 1.5), walls=(3, 11, 17, 24), door=(5, 16, 8), chimney=(13, 3, 15),
+             gable=1.5, coin=(17.5, 17.5, 6.5, 1), sign=["X.....X",
+                                                         ".X...X.",
+                                                         "..X.X..",
+                                                         "XXXXXXX",
+                                                         "...X...",
+                                                         "XXXXXXX",
+                                                         "...X..."]),
+    32: dict(roof=(1, 16, 27, 2), walls=(4, 15, 24, 31), door=(7, 21, 11), chimney=(19, 4, 22),
+             gable=2, coin=(24, 23.5, 8, 1.5), sign=12),
+    48: dict(roof=(1, 24, 41, 3), walls=(6, 23, 36, 46), door=(10, 31, 16), chimney=(28, 5, 32),
+             gable=3, coin=(36, 35, 11.5, 2), sign=18),
+}
+SIGN_INK = (112, 62, 0, 255)
+
+
+def icon_small(n):
+    p = SMALL_ICONS[n]
+    z = 8  # supersampling for the diagonals and circles; BOX keeps pixel-aligned edges sharp
+
+    def at(*values):
+        return [round(v * z) for v in values]
+
+    def body(d):
+        if p["chimney"]:
+            cl, ct, cr = p["chimney"]
+            d.rectangle(at(cl, ct) + [cr * z - 1, p["roof"][1] * z], fill=hex_rgb("#a8452e"))
+        wl, wt, wr, wb = p["walls"]
+        d.rectangle(at(wl, wt) + [wr * z - 1, wb * z - 1], fill=hex_rgb("#8fa9c8"))
+        d.rectangle(at(wl + 1, wt + 1) + [(wr - 1) * z - 1, (wb - 1) * z - 1],
+                    fill=hex_rgb("#f7fafd"))
+        rl, eave, rr, apex = p["roof"]
+        d.polygon([tuple(at(rl, eave)), tuple(at((rl + rr) / 2, apex)), tuple(at(rr, eave))],
+                  fill=hex_rgb("#2e6fc6"))
+        if p["gable"]:
+            gx, gy, gr = (rl + rr) / 2, eave - (eave - apex) * 0.38, p["gable"]
+            d.ellipse(at(gx - gr, gy - gr, gx + gr, gy + gr), fill=hex_rgb("#bfe3ff"))
+        dl, dt, dr = p["door"]
+        d.rectangle(at(dl, dt) + [dr * z - 1, wb * z - 1], fill=hex_rgb("#c77a2a"))
+        cx, cy, r, rim = p["coin"]
+        d.ellipse(at(cx - r, cy - r, cx + r, cy + r), fill=hex_rgb("#a86f08"))
+        r2 = r - rim
+        d.ellipse(at(cx - r2, cy - r2, cx + r2, cy + r2), fill=hex_rgb("#f3c53c"))
+        if n >= 32:
+            d.chord(at(cx - r2, cy - r2, cx + r2, cy + r2), 190, 350, fill=hex_rgb("#f8da80"))
+
+    img = over(Image.new("RGBA", (n * z, n * z), (0, 0, 0, 0)), body).resize((n, n), Image.BOX)
+    cx, cy, _, _ = p["coin"]
+    if isinstance(p["sign"], int):
+        coin_sign(img, cx, cy, p["sign"])
+    else:
+        rows = p["sign"]
+        left, top = round(cx - len(rows[0]) / 2), round(cy - len(rows) / 2)
+        for y, row in enumerate(rows):
+            for x, cell in enumerate(row):
+                if cell == "X":
+                    img.putpixel((left + x, top + y), SIGN_INK)
+    return img
+
+
+def program_icon(n):
+    return icon_small(n) if n in SMALL_ICONS else icon_main(n)
+
+
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def icon_svg():
+    """The full design as SVG, in the 128-pixel drawing's coordinates."""
+    return """<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">
+  <title>公积金贷款</title>
+  <ellipse cx="54" cy="116" rx="46" ry="6" fill="#1e3c6e" fill-opacity="0.24"/>
+  <rect x="77" y="16" width="10" height="40" fill="#a8452e"/>
+  <rect x="16" y="55" width="76" height="60" fill="#f7fafd"/>
+  <path d="M4 60 54 8 104 60Z" fill="#2e6fc6"/>
+  <path d="M14 60 54 17 94 60Z" fill="#4a8be2"/>
+  <circle cx="54" cy="45" r="5" fill="#bfe3ff" stroke="#fff" stroke-width="2"/>
+  <rect x="28" y="81" width="24" height="34" rx="6" fill="#c77a2a"/>
+  <rect x="68" y="68" width="18" height="18" fill="#bfe3ff" stroke="#fff" stroke-width="2"/>
+  <rect x="17" y="57" width="74" height="57" fill="none" stroke="#8fa9c8" stroke-width="2"/>
+  <circle cx="96" cy="96" r="30" fill="#281e00" fill-opacity="0.31"/>
+  <circle cx="95" cy="93" r="30" fill="#a86f08"/>
+  <circle cx="95" cy="93" r="28" fill="#f3c53c"/>
+  <circle cx="95" cy="93" r="24" fill="none" stroke="#d39b1e" stroke-width="2"/>
+  <path d="M67.43 88.14A28 28 0 0 1 122.57 88.14Z" fill="#fff8c8" fill-opacity="0.35"/>
+  <g fill="none" stroke-width="5">
+    <path d="M84 77 95 92 106 77M95 92V111M84 95H106M84 103H106" stroke="#ffe896"
+          transform="translate(0 1)"/>
+    <path d="M84 77 95 92 106 77M95 92V111M84 95H106M84 103H106" stroke="#703e00"/>
+  </g>
+</svg>
+"""
 
 
 def icon_window():
@@ -384,21 +503,46 @@ def icon_window():
     return img
 
 
+def write_qrc(out_dir):
+    """Lists the window's pictures for Qt's resource compiler."""
+    names = sorted(n for n in os.listdir(out_dir) if n.endswith((".jpg", ".png")))
+    lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '  <qresource prefix="/assets">']
+    lines += [f"    <file>{n}</file>" for n in names]
+    lines += ["  </qresource>", "</RCC>", ""]
+    with open(os.path.join(out_dir, "gjj.qrc"), "w", encoding="utf-8", newline="\n") as qrc:
+        qrc.write("\n".join(lines))
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "assets")
     os.makedirs(out_dir, exist_ok=True)
-    for name, label in (("calc", "计算"), ("reset", "重置")):
-        save_jpeg(gold_button(label, pressed=False), out_dir, f"btn_{name}_up.jpg")
-        save_jpeg(gold_button(label, pressed=True), out_dir, f"btn_{name}_down.jpg")
-    save_jpeg(banner(), out_dir, "banner.jpg")
-    save_jpeg(footer(), out_dir, "footer.jpg")
-    save_jpeg(background(), out_dir, "background.jpg")
-    for kind in ("close", "mini"):
-        save_jpeg(title_button(kind, hover=False), out_dir, f"{kind}_normal.jpg")
-        save_jpeg(title_button(kind, hover=True), out_dir, f"{kind}_hover.jpg")
+    # Each window picture once as designed and once at twice the size ("@2x"), for screens whose
+    # device pixel ratio is above 1.
+    for k, suffix in ((1, ""), (2, "@2x")):
+        for name, label in (("calc", "计算"), ("reset", "重置")):
+            save_jpeg(gold_button(label, False, k), out_dir, f"btn_{name}_up{suffix}.jpg")
+            save_jpeg(gold_button(label, True, k), out_dir, f"btn_{name}_down{suffix}.jpg")
+        save_jpeg(banner(k), out_dir, f"banner{suffix}.jpg")
+        save_jpeg(footer(k), out_dir, f"footer{suffix}.jpg")
+        save_jpeg(background(k), out_dir, f"background{suffix}.jpg")
+        for kind in ("close", "mini"):
+            save_jpeg(title_button(kind, False, k), out_dir, f"{kind}_normal{suffix}.jpg")
+            save_jpeg(title_button(kind, True, k), out_dir, f"{kind}_hover{suffix}.jpg")
     save_png(icon_window(), out_dir, "icon_window.png")
     save_png(icon_main(), out_dir, "icon_main.png")
+    write_qrc(out_dir)
+
+    # The program icon of the desktop's icon theme, drawn for each size.
+    hicolor = os.path.join(out_dir, "icons", "hicolor")
+    for n in ICON_SIZES:
+        apps = os.path.join(hicolor, f"{n}x{n}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        save_png(program_icon(n), apps, "gjj.png")
+    scalable = os.path.join(hicolor, "scalable", "apps")
+    os.makedirs(scalable, exist_ok=True)
+    with open(os.path.join(scalable, "gjj.svg"), "w", encoding="utf-8", newline="\n") as svg:
+        svg.write(icon_svg())
 
 
 if __name__ == "__main__":
