@@ -1,16 +1,39 @@
-// The calculator: one borderless window; no arguments, no files, no settings.
+// The calculator: one borderless window; no files, no settings.
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "FontSubstitutes.h"
+#include "GuiArguments.h"
 #include "HttpFetch.h"
 #include "LocaleSeparators.h"
 #include "QtTranslations.h"
 #include "UFrmMain.h"
 
+namespace {
+
+constexpr int kUsage = 64;  // EX_USAGE
+
+std::vector<std::string> ArgumentsAfterQt() {
+  std::vector<std::string> args;
+  const QStringList all = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
+  return args;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const std::optional<int> rc = gjj::app::AnswerInfoRequest(argc, argv)) return *rc;
+
   gjj::InitHttpOnce();  // before any thread: the update check starts with the window
   QApplication app(argc, argv);
+  const gjj::app::GuiCommand command = gjj::app::ParseGuiArguments(ArgumentsAfterQt());
+  if (command.kind == gjj::app::GuiCommand::Kind::kUsageError) {
+    std::fprintf(stderr, "gjj: %s\nTry 'gjj --help' for more information.\n",
+                 command.error.c_str());
+    return kUsage;
+  }
   QApplication::setApplicationName(QStringLiteral("gjj"));
   QApplication::setApplicationDisplayName(QStringLiteral("公积金贷款"));
   QApplication::setDesktopFileName(QStringLiteral("gjj"));

@@ -130,6 +130,10 @@ int Main(int argc, char** argv) {
       out << HelpText();
       return Finish(out, kOk);
     }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+      out << VersionText();
+      return Finish(out, kOk);
+    }
     return Run(std::get<Options>(parsed), out);
   } catch (const std::exception& error) {
     PrintError(error.what());

@@ -23,9 +23,13 @@ std::optional<std::string>* ValueSlot(Pending& pending, std::string_view name) {
 
 }  // namespace
 
-std::variant<Options, HelpRequest, UsageError> ParseOptions(const std::vector<std::string>& args) {
+std::variant<Options, HelpRequest, VersionRequest, UsageError> ParseOptions(
+    const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--help") return HelpRequest{};
+  }
+  for (const std::string& arg : args) {
+    if (arg == "--version") return VersionRequest{};
   }
   Pending pending;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -84,8 +88,7 @@ std::variant<Options, HelpRequest, UsageError> ParseOptions(const std::vector<st
 }
 
 std::string HelpText() {
-  return R"(Usage: gjj-cli --amount TEXT --months TEXT --rate TEXT
-               [--method installment|principal] [--format table|csv|json] [--summary-only]
+  return R"(Usage: gjj-cli --amount TEXT --months TEXT --rate TEXT [OPTION]...
 
 Computes a housing-loan repayment schedule, reading the three texts exactly as the calculator
 reads its fields.
@@ -98,12 +101,17 @@ reads its fields.
   --format F        table (default), csv or json
   --summary-only    print the summary only (csv: one summary row instead of the schedule)
   --help            print this help
+  --version         print the version
 
 Numbers use the decimal separator of the current locale (LC_ALL, LC_NUMERIC) for input and output.
 
 Exit status: 0 done; 2 a field was rejected (the first one is named); 3 arithmetic error (for
 example term 0); 64 wrong usage; 74 the output could not be written.
 )";
+}
+
+std::string VersionText() {
+  return std::string("gjj-cli ") + GJJ_VERSION_TEXT + "\n";
 }
 
 }  // namespace gjj::cli

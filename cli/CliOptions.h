@@ -21,6 +21,7 @@ struct Options {
 };
 
 struct HelpRequest {};
+struct VersionRequest {};
 
 // What is wrong with the command line, in one line without the program name.
 struct UsageError {
@@ -29,13 +30,17 @@ struct UsageError {
 
 // Parses the arguments after the program name. "--name VALUE" and "--name=VALUE" both work; the
 // value of a field option is taken as it is, so "--amount -5" reaches the reader (and is rejected
-// there), not the option parser. --help anywhere wins.
+// there), not the option parser. --help anywhere wins, then --version.
 //   {"--amount", "100", "--months", "240", "--rate", "5.15"} -> Options (installments, table)
 //   {"--amount", "100"} -> UsageError "missing --months"
 //   {"--format", "xml", ...} -> UsageError "invalid --format 'xml' (table, csv or json)"
-std::variant<Options, HelpRequest, UsageError> ParseOptions(const std::vector<std::string>& args);
+std::variant<Options, HelpRequest, VersionRequest, UsageError> ParseOptions(
+    const std::vector<std::string>& args);
 
 // The text printed by --help.
 std::string HelpText();
+
+// The text printed by --version: "gjj-cli 1.0" and a newline.
+std::string VersionText();
 
 }  // namespace gjj::cli

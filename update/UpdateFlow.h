@@ -11,8 +11,8 @@
 
 namespace gjj {
 
-// The version number this build shows in its footer.
-inline constexpr double kCurrentVersion = 1.0;
+// The version number this build shows in its footer: the project's version in CMakeLists.txt.
+inline constexpr double kCurrentVersion = GJJ_VERSION_NUMBER;
 
 inline constexpr const char* kUpdateCaption = "Kestova";
 inline constexpr const char* kUpdateQuestion = "贷款利率调整、软件更新，去官网下载最新版软件？";

@@ -38,6 +38,9 @@ const ExitCase kExitCases[] = {
      "每期月供：1000.00",
      ""},
     {"help", {"--help"}, 0, "Usage: gjj-cli", ""},
+    {"version", {"--version"}, 0, std::string("gjj-cli ") + GJJ_VERSION_TEXT + "\n", ""},
+    {"version_despite_bad_usage", {"--bogus", "--version"}, 0, "gjj-cli ", ""},
+    {"help_before_version", {"--version", "--help"}, 0, "Usage: gjj-cli", ""},
 
     {"blank_amount",
      {"--amount", "", "--months", "240", "--rate", "5.15"},
