@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it without installing it: unpacks it into a temporary
+# root (dpkg-deb -x), runs the unpacked programs, and runs lintian (errors fail), appstreamcli
+# and desktop-file-validate on what it holds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+deb=$(bash scripts/package.sh out)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+echo "== package $(basename "$deb")"
+dpkg-deb -f "$deb" Package Version Architecture Depends Recommends
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# What the package promises: the programs, the desktop's view of them, the icons, the manuals
+# and Debian's policy files; the rate table too once the source has one.
+version=$(dpkg-deb -f "$deb" Version)
+expected=(
+  usr/bin/gjj usr/bin/gjj-cli
+  usr/share/applications/gjj.desktop usr/share/mime/packages/gjj.xml
+  usr/share/metainfo/com.example.gjj_calc.metainfo.xml
+  usr/share/man/man1/gjj.1.gz usr/share/man/man1/gjj-cli.1.gz
+  usr/share/doc/gjj/copyright usr/share/doc/gjj/changelog.Debian.gz
+  usr/share/icons/hicolor/scalable/apps/gjj.svg
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/gjj.png")
+done
+[[ -f data/rates.json ]] && expected+=(usr/share/gjj/rates.json)
+for path in "${expected[@]}"; do
+  [[ -f $root/$path ]] || fail "the package lacks /$path"
+done
+for program in gjj gjj-cli; do
+  file -b "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libc6; do
+  grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep"
+done
+changelog_version=$(zcat "$root/usr/share/doc/gjj/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)
+[[ $changelog_version == "$version" ]] ||
+  fail "the changelog's latest entry is $changelog_version, the package $version"
+
+# The unpacked programs: the README's example, and the answers that need no display.
+example=$("$root/usr/bin/gjj-cli" --amount 100 --months 240 --rate 5.15) ||
+  fail "the unpacked gjj-cli failed on the README's example"
+grep -q '6682\.70' <<<"$example" || fail "the unpacked gjj-cli did not show 6682.70"
+grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
+  fail "the unpacked gjj --version does not say ${version%-*}"
+
+echo "== lintian"
+lintian --fail-on error --display-info "$deb" || fail "lintian found errors"
+echo "== appstreamcli"
+appstreamcli validate --pedantic --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
+  fail "appstreamcli validate"
+echo "== desktop-file-validate"
+desktop-file-validate "$root/usr/share/applications/gjj.desktop" || fail "desktop-file-validate"
+
+if ((failures)); then
+  echo "check_package: $failures failures" >&2
+  exit 1
+fi
+echo "check_package: $(basename "$deb") passed"
