@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "Accessibility.h"
+
 namespace gjj {
 
 std::string QtEditField::Text() const {
@@ -25,7 +27,7 @@ void QtEditField::SetFocus() {
 }
 
 void QtMessageLabel::SetText(const std::string& text) {
-  label_.setText(QString::fromStdString(text));
+  ShowFieldMessage(label_, field_, QString::fromStdString(text));
   const int needed = label_.sizeHint().width();
   if (needed > label_.width()) label_.resize(needed, label_.height());
 }

@@ -6,6 +6,7 @@
 #include "FieldIo.h"
 
 class QLabel;
+class QWidget;
 class QLineEdit;
 
 namespace gjj {
@@ -24,15 +25,17 @@ class QtEditField final : public IEditField {
 };
 
 // A static text sizes itself to its text: the message is wider than the label's designed width,
-// and a static text grows to the right instead of clipping.
+// and a static text grows to the right instead of clipping. The message is also the description
+// of the field it is about, for screen readers (see ShowFieldMessage).
 class QtMessageLabel final : public IMessageLabel {
  public:
-  explicit QtMessageLabel(QLabel& label) : label_(label) {}
+  explicit QtMessageLabel(QLabel& label, QWidget* field = nullptr) : label_(label), field_(field) {}
 
   void SetText(const std::string& text) override;
 
  private:
   QLabel& label_;
+  QWidget* field_;
 };
 
 }  // namespace gjj

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "Accessibility.h"
 #include "ErrorReport.h"
 #include "FontSubstitutes.h"
 #include "JpegImage.h"
@@ -62,6 +63,7 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 void ShowMoney(QLineEdit* field, double value) {
   field->setText(MoneyQText(value));
   field->setCursorPosition(0);
+  AnnounceValue(*field);
 }
 
 // The designed pictures; should one be missing the button is still drawn and labelled.
@@ -128,6 +130,7 @@ TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
   CreateNotes();
   CreateResults();
   SetTabOrder();
+  DescribeForScreenReaders();
 
   // Set-up, in this order; selecting the term from code does not run the term rule.
   CmbMonths->setMaxVisibleItems(12);
@@ -141,9 +144,7 @@ TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
   TxtRate->setText(QString::fromLatin1(kDefaultRate));
   lblDecline->hide();
   TxtDecline->hide();
-  LblMsg_1->clear();
-  LblMsg_2->clear();
-  LblMsg_3->clear();
+  ClearMessages();
   InitScheduleColumns();
   // Copy, export, print and chart of the schedule.
   new ScheduleActions(this, LVDaiKuan, [this] { return MakeScheduleReport(*this); });
@@ -256,6 +257,36 @@ void TFrmGjj::SetTabOrder() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
+// Each field is named by the label before it; the picture buttons and the link say what they do.
+// Tab order and focus stay as designed.
+void TFrmGjj::DescribeForScreenReaders() {
+  const std::pair<QLabel*, QWidget*> labelled[] = {
+      {StaticText3, TxtLoan},     {StaticText4, CmbMonths}, {StaticText12, TxtRate},
+      {StaticText7, TxtInterest}, {StaticText9, TxtTotal},  {LblPayment, TxtPayment},
+      {lblDecline, TxtDecline},
+  };
+  for (const auto& [label, field] : labelled) label->setBuddy(field);
+  // The typed term sits under the term list, beside its unit only.
+  TxtMonths->setAccessibleName(QStringLiteral("贷款期限（月数）"));
+  RBtnBenXi->setAccessibleDescription(StaticText13->text());
+  RBtnBenJin->setAccessibleDescription(StaticText13->text());
+
+  BtnCalc->setAccessibleName(QStringLiteral("计算"));
+  BtnCalc->setAccessibleDescription(
+      QStringLiteral("按输入的金额、期限和利率计算月供、利息总额、还款总额和还款明细"));
+  BtnReset->setAccessibleName(QStringLiteral("重置"));
+  BtnReset->setAccessibleDescription(
+      QStringLiteral("恢复默认的期限、利率和还款方式，清空金额和结果"));
+  Label4->setAccessibleDescription(QStringLiteral("在浏览器中打开利率表 ") +
+                                   QString::fromUtf8(GJJ_RATE_TABLE_URL));
+}
+
+void TFrmGjj::ClearMessages() {
+  ShowFieldMessage(*LblMsg_1, TxtLoan, QString());
+  ShowFieldMessage(*LblMsg_2, TxtMonths, QString());
+  ShowFieldMessage(*LblMsg_3, TxtRate, QString());
+}
+
 void TFrmGjj::InitScheduleColumns() {
   LVDaiKuan->SetSourceModel(schedule_model_);
   LVDaiKuan->setShowGrid(true);
@@ -331,9 +362,7 @@ void TFrmGjj::Label4Click() {
 void TFrmGjj::BtnCalcClick() {
   Guarded([this] {
     if (calculating_) return;  // a second request while a long calculation runs
-    LblMsg_1->clear();
-    LblMsg_2->clear();
-    LblMsg_3->clear();
+    ClearMessages();
     std::int32_t error_flag = 0;
     double amount = 0;
     std::int32_t term = 0;
@@ -341,9 +370,9 @@ void TFrmGjj::BtnCalcClick() {
     QtEditField loan_field(*TxtLoan);
     QtEditField term_field(*TxtMonths);
     QtEditField rate_field(*TxtRate);
-    QtMessageLabel loan_message(*LblMsg_1);
-    QtMessageLabel term_message(*LblMsg_2);
-    QtMessageLabel rate_message(*LblMsg_3);
+    QtMessageLabel loan_message(*LblMsg_1, TxtLoan);
+    QtMessageLabel term_message(*LblMsg_2, TxtMonths);
+    QtMessageLabel rate_message(*LblMsg_3, TxtRate);
     TUtils::ReadFloatField(loan_field, loan_message, -1, amount, error_flag);
     TUtils::ReadIntField(term_field, term_message, -1, term, error_flag);
     TUtils::ReadFloatField(rate_field, rate_message, -1, rate, error_flag);
@@ -381,9 +410,7 @@ void TFrmGjj::BtnResetClick() {
     TxtInterest->clear();
     TxtTotal->clear();
     ShowResultLabels(RepaymentMethod::kEqualInstallment);
-    LblMsg_1->clear();
-    LblMsg_2->clear();
-    LblMsg_3->clear();
+    ClearMessages();
     TxtRate->setText(QString::fromLatin1(kDefaultRate));
     TxtLoan->setFocus(Qt::OtherFocusReason);
     TxtLoan->clear();

@@ -91,6 +91,9 @@ class TFrmGjj : public QWidget {
   void CreateNotes();
   void CreateResults();
   void SetTabOrder();
+  void DescribeForScreenReaders();
+  // Empties the three error messages and the fields' descriptions that repeat them.
+  void ClearMessages();
   void InitScheduleColumns();
 
   // The result area's labels for `method`: the decline shown only for equal principal and

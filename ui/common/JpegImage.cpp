@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <memory>
 
 // Q_INIT_RESOURCE declares the registration function, which lives in the global namespace.
@@ -67,16 +68,43 @@ void InitAssets() {
   (void)registered;
 }
 
-QPixmap LoadPicture(const QString& resourcePath) {
-  InitAssets();
-  QFile file(resourcePath);
+namespace {
+
+QPixmap ReadPicture(const QString& path) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) return {};
   const QByteArray data = file.read(kMaxPictureFileBytes + 1);
   if (data.size() > kMaxPictureFileBytes) return {};
 
-  const QImage image = IsJpegName(resourcePath) ? DecodeJpeg(data) : QImage::fromData(data, "PNG");
+  const QImage image = IsJpegName(path) ? DecodeJpeg(data) : QImage::fromData(data, "PNG");
   if (image.isNull()) return {};
   return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QString DoubleSizePath(const QString& resourcePath) {
+  const qsizetype slash = resourcePath.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = resourcePath.lastIndexOf(QLatin1Char('.'));
+  const qsizetype end = dot > slash ? dot : resourcePath.size();
+  return resourcePath.left(end) + QStringLiteral("@2x") + resourcePath.mid(end);
+}
+
+QPixmap LoadPicture(const QString& resourcePath, qreal devicePixelRatio) {
+  InitAssets();
+  if (devicePixelRatio > 1) {
+    QPixmap sharp = ReadPicture(DoubleSizePath(resourcePath));
+    if (!sharp.isNull()) {
+      sharp.setDevicePixelRatio(2);
+      return sharp;
+    }
+  }
+  return ReadPicture(resourcePath);
+}
+
+QPixmap LoadPicture(const QString& resourcePath) {
+  const auto* app = qobject_cast<const QGuiApplication*>(QCoreApplication::instance());
+  return LoadPicture(resourcePath, app != nullptr ? app->devicePixelRatio() : 1.0);
 }
 
 }  // namespace gjj

@@ -23,8 +23,17 @@ QImage DecodeJpeg(const QByteArray& data, int maxSide = kMaxJpegSide);
 void InitAssets();
 
 // Reads a picture file, usually a resource such as ":/assets/banner.jpg": ".jpg"/".jpeg" through
-// DecodeJpeg, anything else as PNG. Returns a null pixmap when the file is missing, too large or
-// undecodable. Like every QPixmap, needs a QGuiApplication and the GUI thread.
+// DecodeJpeg, anything else as PNG. For a device pixel ratio above 1 it reads the picture drawn at
+// twice the size beside it ("banner@2x.jpg") when there is one, and marks it with a device pixel
+// ratio of 2, so that it covers the same logical size with twice the pixels. Returns a null pixmap
+// when the file is missing, too large or undecodable. Like every QPixmap, needs a QGuiApplication
+// and the GUI thread.
+QPixmap LoadPicture(const QString& resourcePath, qreal devicePixelRatio);
+
+// LoadPicture for the application's screens: the highest device pixel ratio among them.
 QPixmap LoadPicture(const QString& resourcePath);
+
+// "dir/name@2x.ext" for "dir/name.ext".
+QString DoubleSizePath(const QString& resourcePath);
 
 }  // namespace gjj

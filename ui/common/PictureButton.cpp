@@ -3,9 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "Accessibility.h"
+
 namespace gjj {
 
 PictureButton::PictureButton(QWidget* parent) : QWidget(parent) {
+  InstallPictureAccessibility();
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -39,11 +42,16 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PictureList::Add(const QPixmap& picture) {
-  if (picture.isNull() || picture.size() == size_) {
+  if (picture.isNull() || picture.deviceIndependentSize().toSize() == size_) {
     pictures_.push_back(picture);
-  } else {
-    pictures_.push_back(picture.scaled(size_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return;
   }
+  // Scaled to the list's size in logical pixels, keeping the picture's own pixel density.
+  const qreal ratio = picture.devicePixelRatio();
+  QPixmap scaled = picture.scaled(QSizeF(size_ * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+  scaled.setDevicePixelRatio(ratio);
+  pictures_.push_back(scaled);
 }
 
 QPixmap PictureList::Picture(int index) const {

@@ -37,7 +37,8 @@ class PictureButton : public QWidget {
   bool click_armed_ = false;
 };
 
-// A fixed-size list of pictures, addressed by index. Pictures of another size are scaled to it.
+// A fixed-size list of pictures, addressed by index. Pictures of another size are scaled to it; the
+// size is in logical pixels, so a picture drawn for a device pixel ratio of 2 keeps its pixels.
 class PictureList : public QObject {
   Q_OBJECT
  public:

@@ -2,16 +2,20 @@
 
 #include <QMouseEvent>
 
+#include "Accessibility.h"
+
 namespace gjj {
 
 TMyImage::TMyImage(QWidget* parent) : QLabel(parent) {
+  InstallPictureAccessibility();
   setMouseTracking(true);  // move events without a pressed button, for the hover picture
   setScaledContents(false);
 }
 
 void TMyImage::SetPicture(const QPixmap& picture) {
   setPixmap(picture);
-  if (!picture.isNull()) resize(picture.size());
+  // In logical pixels: a picture drawn for a device pixel ratio of 2 covers half its pixel size.
+  if (!picture.isNull()) resize(picture.deviceIndependentSize().toSize());
 }
 
 void TMyImage::mousePressEvent(QMouseEvent* event) {

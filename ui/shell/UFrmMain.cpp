@@ -98,6 +98,11 @@ void TFrmMain::CreatePictures() {
   connect(BtnMini, &TMyImage::OnClick, this, &TFrmMain::BtnMiniClick);
   connect(BtnMini, &TMyImage::OnMouseMove, this, &TFrmMain::BtnMiniMouseMove);
   connect(BtnMini, &TMyImage::OnMouseLeave, this, &TFrmMain::BtnMiniMouseLeave);
+
+  BtnClose->setAccessibleName(QStringLiteral("关闭"));
+  BtnClose->setAccessibleDescription(QStringLiteral("关闭计算器"));
+  BtnMini->setAccessibleName(QStringLiteral("最小化"));
+  BtnMini->setAccessibleDescription(QStringLiteral("把窗口缩到任务栏"));
 }
 
 TMyImage* TFrmMain::MakeLink(const char* name, const QString& text, const QRect& geometry) {
@@ -107,6 +112,8 @@ TMyImage* TFrmMain::MakeLink(const char* name, const QString& text, const QRect&
   label->setGeometry(geometry);
   label->setAttribute(Qt::WA_TranslucentBackground);
   label->setCursor(Qt::PointingHandCursor);
+  label->setAccessibleDescription(QStringLiteral("在浏览器中打开官网 ") +
+                                  QString::fromUtf8(kHomePageUrl));
   connect(label, &TMyImage::OnClick, this, &TFrmMain::Label6Click);
   return label;
 }
