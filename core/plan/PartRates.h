@@ -4,9 +4,9 @@
 // the period starts.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
+#include "DueCalendar.h"
 #include "PlanTypes.h"
 #include "RateTable.h"
 
@@ -25,20 +25,16 @@ struct RateStep {
 std::vector<RateStep> PartRateSteps(const Plan& plan, int part, const RateTable& rates,
                                     Date horizon);
 
-// Walks the steps forward through increasing days.
-class RateCursor {
- public:
-  explicit RateCursor(const std::vector<RateStep>& steps) : steps_(&steps) {}
-  // The step in force on `day`; days must not decrease between calls.
-  const RateStep& At(Date day) {
-    const auto& steps = *steps_;
-    while (next_ < steps.size() && steps[next_].from <= day) ++next_;
-    return steps[next_ - 1];
-  }
-
- private:
-  const std::vector<RateStep>* steps_;
-  std::size_t next_ = 1;  // steps[0] is the start, in force from the first day
+// A part's rates by period: entry j rules the periods from `from_period` up to the next entry's;
+// the first entry rules period 1. Where several steps fall before one period's start, the last
+// one is kept.
+struct PeriodRate {
+  long from_period;
+  Rate rate;
+  int event = -1;
 };
+
+std::vector<PeriodRate> PartPeriodRates(const Plan& plan, int part, const RateTable& rates,
+                                        const DueCalendar& calendar);
 
 }  // namespace gjj::plan
