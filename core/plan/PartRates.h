@@ -18,7 +18,7 @@ struct RateStep {
   int event = -1;  // the plan event that set it; -1 for the start, a repricing or a table change
 };
 
-// The settings of plans.parts[part] up to `horizon` (the last day a period of the part can
+// The settings of plan.parts[part] up to `horizon` (the last day a period of the part can
 // start), ordered so that the last one dated on or before a day is the one in force. An event
 // dated before the start counts from the start. Throws std::invalid_argument when the table has
 // no rate for a day the part needs one.
@@ -27,7 +27,7 @@ std::vector<RateStep> PartRateSteps(const Plan& plan, int part, const RateTable&
 
 // A part's rates by period: entry j rules the periods from `from_period` up to the next entry's;
 // the first entry rules period 1. Where several steps fall before one period's start, the last
-// one is kept.
+// one is kept; a step that leaves the rate as it was is left out.
 struct PeriodRate {
   long from_period;
   Rate rate;
