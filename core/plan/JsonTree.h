@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "PlanErrors.h"
+#include "TextFile.h"
 
 namespace gjj::plan::json {
 
-inline constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxBytes = kMaxFileBytes;
 inline constexpr std::size_t kMaxDepth = 32;
 inline constexpr std::size_t kMaxValues = std::size_t{1} << 18;
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "JsonTree.h"
 #include "PlanFile.h"
 #include "TextFile.h"
 
@@ -11,17 +10,26 @@ namespace gjj::plan {
 
 const char* const kInstalledRatesPath = GJJ_RATES_INSTALL_PATH;
 
+namespace {
+std::string Named(const std::filesystem::path& path) {
+  return "利率表 “" + path.string() + "”：";
+}
+}  // namespace
+
 std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers) {
   LayeredRates result;
   for (const RateLayer& layer : layers) {
-    auto text = ReadTextFile(layer.path, json::kMaxBytes);
+    auto text = ReadTextFile(layer.path, kMaxFileBytes);
     if (const auto* problem = std::get_if<FileProblem>(&text)) {
       if (layer.optional && (problem->error == ENOENT || problem->error == ENOTDIR)) continue;
-      return RateLayerError{layer.path, FieldError{"", problem->message}};
+      return RateLayerError{layer.path,
+                            FieldError{"", Named(layer.path) + "无法读取：" + problem->reason}};
     }
     auto table = ReadRateFile(std::get<std::string>(text));
-    if (auto* error = std::get_if<FieldError>(&table))
-      return RateLayerError{layer.path, std::move(*error)};
+    if (auto* error = std::get_if<FieldError>(&table)) {
+      return RateLayerError{
+          layer.path, FieldError{std::move(error->field), Named(layer.path) + error->message}};
+    }
     result.table = MergeRates(result.table, std::get<RateTable>(table));
     result.read.push_back(layer.path);
   }

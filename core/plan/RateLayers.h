@@ -22,8 +22,8 @@ struct LayeredRates {
   std::vector<std::filesystem::path> read;  // the files read, lowest layer first
 };
 
-// A layer that could not be used: its file and the first problem in it (field "" when the file
-// could not be read at all).
+// A layer that could not be used: its file and the first problem in it, the message beginning
+// with the file ("利率表 “/x/rates.json”：…"); field "" when the file could not be read at all.
 struct RateLayerError {
   std::filesystem::path path;
   FieldError error;

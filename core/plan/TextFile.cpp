@@ -9,7 +9,7 @@
 namespace gjj::plan {
 namespace {
 
-FileProblem Problem(int error, const std::string& name) {
+FileProblem Problem(int error) {
   std::string why;
   switch (error) {
     case ENOENT:
@@ -24,13 +24,12 @@ FileProblem Problem(int error, const std::string& name) {
     default:
       why = std::strerror(error);
   }
-  return FileProblem{error, "无法读取 “" + name + "”：" + why};
+  return FileProblem{error, why};
 }
 
 }  // namespace
 
-std::variant<std::string, FileProblem> ReadTextFd(int fd, const std::string& name,
-                                                  std::size_t limit) {
+std::variant<std::string, FileProblem> ReadTextFd(int fd, std::size_t limit) {
   std::string text;
   char buffer[1 << 16];
   while (text.size() <= limit) {
@@ -38,7 +37,7 @@ std::variant<std::string, FileProblem> ReadTextFd(int fd, const std::string& nam
     const ssize_t got = ::read(fd, buffer, want);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return Problem(errno, name);
+      return Problem(errno);
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
@@ -49,8 +48,8 @@ std::variant<std::string, FileProblem> ReadTextFd(int fd, const std::string& nam
 std::variant<std::string, FileProblem> ReadTextFile(const std::filesystem::path& path,
                                                     std::size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Problem(errno, path.string());
-  auto result = ReadTextFd(fd, path.string(), limit);
+  if (fd < 0) return Problem(errno);
+  auto result = ReadTextFd(fd, limit);
   ::close(fd);
   return result;
 }

@@ -8,17 +8,19 @@
 
 namespace gjj::plan {
 
+// The largest plan or rate file read: far beyond any real plan, small enough to hold at once.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
 struct FileProblem {
-  int error = 0;        // errno
-  std::string message;  // Chinese, with the path: "无法读取 “x.json”：文件不存在"
+  int error = 0;       // errno
+  std::string reason;  // Chinese: "文件不存在", "没有读取权限"
 };
 
 // At most `limit` + 1 bytes, so a reader refusing texts longer than `limit` sees that it is too
 // long without the rest being read.
 std::variant<std::string, FileProblem> ReadTextFile(const std::filesystem::path& path,
                                                     std::size_t limit);
-// The same from an open descriptor (standard input); `name` is used in the message.
-std::variant<std::string, FileProblem> ReadTextFd(int fd, const std::string& name,
-                                                  std::size_t limit);
+// The same from an open descriptor (standard input).
+std::variant<std::string, FileProblem> ReadTextFd(int fd, std::size_t limit);
 
 }  // namespace gjj::plan

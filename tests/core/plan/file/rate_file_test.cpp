@@ -263,9 +263,17 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
        {{absent, false}},
        absent,
        "",
-       "无法读取 “" + absent.string() + "”：文件不存在"},
-      {"bad_optional_layer", {{shipped, false}, {bad, true}}, bad, "series.lpr_5y[0][1]", "年利率"},
-      {"directory", {{dir_, true}}, dir_, "", "无法读取 “" + dir_.string() + "”：这是一个目录"},
+       "利率表 “" + absent.string() + "”：无法读取：文件不存在"},
+      {"bad_optional_layer",
+       {{shipped, false}, {bad, true}},
+       bad,
+       "series.lpr_5y[0][1]",
+       "利率表 “" + bad.string() + "”：年利率"},
+      {"directory",
+       {{dir_, true}},
+       dir_,
+       "",
+       "利率表 “" + dir_.string() + "”：无法读取：这是一个目录"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
