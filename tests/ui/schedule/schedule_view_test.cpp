@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "ScheduleView.h"
-#include "ui_test_support.h"
+#include "schedule_view_fixture.h"
 
 namespace gjj {
 namespace {

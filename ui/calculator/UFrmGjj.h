@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Schedule.h"
+#include "ScheduleExport.h"
 
 class QComboBox;
 class QLabel;
@@ -36,15 +37,7 @@ class TFrmGjj : public QWidget {
   // reset itself). The connection ends with `context`.
   void RedirectResetClick(QObject* context, std::function<void()> handler);
 
-  // The inputs the rows in LVDaiKuan were calculated from: the fields' texts as read and the
-  // values passed to the calculation. Meaningless while the table is empty.
-  struct ScheduleInputs {
-    QString loan, months, rate;
-    RepaymentMethod method = RepaymentMethod::kEqualInstallment;
-    double amount = 0;
-    std::int32_t term = 0;
-    double annual_rate = 0;
-  };
+  // The inputs the rows in LVDaiKuan were calculated from. Meaningless while the table is empty.
   const ScheduleInputs& ShownScheduleInputs() const { return shown_inputs_; }
 
   // The controls, named as designed; all are children of the panel with the same object names.
@@ -124,5 +117,8 @@ class TFrmGjj : public QWidget {
   QMetaObject::Connection reset_connection_;
   bool calculating_ = false;
 };
+
+// The report of what the panel's table shows now.
+ScheduleReport MakeScheduleReport(const TFrmGjj& panel);
 
 }  // namespace gjj

@@ -1,6 +1,7 @@
 // What can be done with the schedule beyond the window: copy, export as CSV, print, chart. The
 // actions sit in the table's context menu; Ctrl+C works in the table (the edits keep their own),
-// Ctrl+S and Ctrl+P anywhere in the panel. All are disabled while the table is empty.
+// Ctrl+S and Ctrl+P anywhere in the host (the panel around the table). All are disabled while the
+// table is empty.
 #pragma once
 
 #include <QObject>
@@ -14,7 +15,7 @@ class QWidget;
 namespace gjj {
 
 class ScheduleChartWindow;
-class TFrmGjj;
+class ScheduleView;
 struct ScheduleReport;
 
 // The dialogs the actions open, replaceable so that tests never block. An empty member restores
@@ -32,8 +33,9 @@ void SetScheduleDialogs(ScheduleDialogs dialogs);
 class ScheduleActions : public QObject {
   Q_OBJECT
  public:
-  // Installs the actions on the panel's table; owned by the panel.
-  explicit ScheduleActions(TFrmGjj* panel);
+  // Installs the actions on `table`, a child of `host`, which owns them. `report` gives the
+  // report of what the table shows at the moment it is called.
+  ScheduleActions(QWidget* host, ScheduleView* table, std::function<ScheduleReport()> report);
 
   QAction* CopyAction() const { return copy_; }
   QAction* ExportAction() const { return export_; }
@@ -56,7 +58,9 @@ class ScheduleActions : public QObject {
   // False, after saying so, when the table is empty.
   bool HaveRows();
 
-  TFrmGjj* panel_;
+  QWidget* host_;
+  ScheduleView* table_;
+  std::function<ScheduleReport()> report_;
   QAction* copy_;
   QAction* export_;
   QAction* print_;

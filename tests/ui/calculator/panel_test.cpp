@@ -17,7 +17,7 @@
 #include "Separators.h"
 #include "UFrmGjj.h"
 #include "UTUtils.h"
-#include "ui_test_support.h"
+#include "panel_fixture.h"
 
 namespace gjj {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ScheduleView.h"
-#include "ui_test_support.h"
+#include "schedule_view_fixture.h"
 
 namespace gjj {
 namespace {

@@ -1,12 +1,9 @@
-// The pieces the panel stands on: font mapping, locale separators, field adapters and the
-// picture button.
+// The pieces the panel stands on: font mapping, locale separators and the picture button.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <string>
 #include <vector>
@@ -14,9 +11,7 @@
 #include "FontSubstitutes.h"
 #include "LocaleSeparators.h"
 #include "PictureButton.h"
-#include "QtFieldAdapters.h"
 #include "Separators.h"
-#include "UTUtils.h"
 #include "ui_test_support.h"
 
 namespace gjj {
@@ -87,35 +82,6 @@ TEST_F(LocaleSeparatorsTest, LocaleChangeEventReadsTheSystemLocaleAgain) {
                                          Qt::FindDirectChildrenOnly)
                 .size(),
             1);
-}
-
-TEST(QtFieldAdaptersTest, EditRoundTripsUtf8AndSelectsForTheReader) {
-  QLineEdit edit;
-  QLabel label;
-  label.resize(50, 17);
-  QtEditField field(edit);
-  QtMessageLabel message(label);
-
-  field.SetText("１２ 万");
-  EXPECT_EQ(edit.text(), QStringLiteral("１２ 万"));
-  EXPECT_EQ(field.Text(), "１２ 万");
-
-  // A rejected field: message shown in full, the text selected as typed.
-  std::int32_t flag = 0;
-  std::int32_t value = 7;
-  TUtils::ReadIntField(field, message, -1, value, flag);
-  EXPECT_EQ(flag, 1);
-  EXPECT_EQ(value, 7);
-  EXPECT_EQ(label.text().toStdString(), TUtils::kFieldMessage);
-  EXPECT_EQ(edit.selectedText(), QStringLiteral("１２ 万"));
-  EXPECT_GE(label.width(), label.sizeHint().width());  // grown, not clipped
-
-  edit.setText(QStringLiteral(" 0360 "));
-  flag = 0;
-  TUtils::ReadIntField(field, message, -1, value, flag);
-  EXPECT_EQ(flag, 0);
-  EXPECT_EQ(value, 360);
-  EXPECT_EQ(edit.text(), QStringLiteral("360"));
 }
 
 class PictureButtonTest : public testing::Test {

@@ -8,7 +8,7 @@
 
 #include "ScheduleActions.h"
 #include "ScheduleExport.h"
-#include "ui_test_support.h"
+#include "panel_fixture.h"
 
 namespace gjj::schedule_test {
 

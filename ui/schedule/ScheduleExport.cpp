@@ -7,7 +7,6 @@
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
 #include "ScheduleView.h"
-#include "UFrmGjj.h"
 
 namespace gjj {
 
@@ -32,15 +31,14 @@ QString ScheduleReport::Cell(std::int32_t row, int column) const {
   }
 }
 
-ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
+ScheduleReport MakeScheduleReport(const ScheduleView& table, const ScheduleInputs& shown) {
   ScheduleReport report;
-  const TFrmGjj::ScheduleInputs& shown = panel.ShownScheduleInputs();
   report.method = shown.method;
   report.amount = shown.amount;
   report.term = shown.term;
   report.annual_rate = shown.annual_rate;
 
-  const auto* source = qobject_cast<const ScheduleModel*>(panel.LVDaiKuan->SourceModel());
+  const auto* source = qobject_cast<const ScheduleModel*>(table.SourceModel());
   report.rows = source && source->Rows().Count() > 0
                     ? std::make_shared<const ScheduleRows>(source->Rows())
                     : std::make_shared<const ScheduleRows>();
@@ -60,7 +58,7 @@ ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
   try {
     summary = report.Rows().Summary();
   } catch (const std::exception&) {
-    return report;  // cannot happen for rows the panel completed, which summed them already
+    return report;  // cannot happen for complete rows: their pass summed them already
   }
   report.summary = {
       {QString::fromUtf8(PaymentCaption(shown.method)), MoneyQText(summary.payment)},

@@ -1,5 +1,5 @@
 // What leaves the window with the schedule (a file, a printout, a chart): the inputs, the summary
-// and the rows the table shows, taken from the panel at one moment.
+// and the rows the table shows, taken at one moment.
 #pragma once
 
 #include <QString>
@@ -12,7 +12,17 @@
 namespace gjj {
 
 class ScheduleRows;
-class TFrmGjj;
+class ScheduleView;
+
+// The inputs the rows in a schedule table were calculated from: the fields' texts as read and the
+// values passed to the calculation.
+struct ScheduleInputs {
+  QString loan, months, rate;
+  RepaymentMethod method = RepaymentMethod::kEqualInstallment;
+  double amount = 0;
+  std::int32_t term = 0;
+  double annual_rate = 0;
+};
 
 struct ScheduleReport {
   struct Field {
@@ -37,7 +47,7 @@ struct ScheduleReport {
   QString Cell(std::int32_t row, int column) const;
 };
 
-// The report of what the panel shows now.
-ScheduleReport MakeScheduleReport(const TFrmGjj& panel);
+// The report of what `table` shows now, its rows calculated from `shown`.
+ScheduleReport MakeScheduleReport(const ScheduleView& table, const ScheduleInputs& shown);
 
 }  // namespace gjj

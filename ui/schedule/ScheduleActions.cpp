@@ -21,7 +21,6 @@
 #include "SchedulePrint.h"
 #include "ScheduleView.h"
 #include "TaskProgress.h"
-#include "UFrmGjj.h"
 
 namespace gjj {
 namespace {
@@ -84,7 +83,9 @@ void SetScheduleDialogs(ScheduleDialogs dialogs) {
   Dialogs() = std::move(dialogs);
 }
 
-ScheduleActions::ScheduleActions(TFrmGjj* panel) : QObject(panel), panel_(panel) {
+ScheduleActions::ScheduleActions(QWidget* host, ScheduleView* table,
+                                 std::function<ScheduleReport()> report)
+    : QObject(host), host_(host), table_(table), report_(std::move(report)) {
   setObjectName(QStringLiteral("ScheduleActions"));
   const auto make = [this](const char* name, const char* text, QKeySequence::StandardKey keys,
                            Qt::ShortcutContext context, auto handler) {
@@ -104,14 +105,13 @@ ScheduleActions::ScheduleActions(TFrmGjj* panel) : QObject(panel), panel_(panel)
   chart_ = make("ActChart", "图表…", QKeySequence::UnknownKey, Qt::WidgetShortcut,
                 [this] { ShowChart(); });
 
-  ScheduleView* table = panel_->LVDaiKuan;
-  table->addAction(copy_);
-  panel_->addAction(export_);
-  panel_->addAction(print_);
-  table->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(table, &QWidget::customContextMenuRequested, this,
+  table_->addAction(copy_);
+  host_->addAction(export_);
+  host_->addAction(print_);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { Guarded([&] { ShowMenu(pos); }); });
-  if (QAbstractItemModel* model = table->SourceModel()) {
+  if (QAbstractItemModel* model = table_->SourceModel()) {
     connect(model, &QAbstractItemModel::modelReset, this, &ScheduleActions::UpdateEnabled);
     connect(model, &QAbstractItemModel::rowsInserted, this, &ScheduleActions::UpdateEnabled);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ScheduleActions::UpdateEnabled);
@@ -131,81 +131,79 @@ QMenu* ScheduleActions::MakeMenu(QWidget* parent) const {
 }
 
 void ScheduleActions::ShowMenu(const QPoint& pos) {
-  ScheduleView* table = panel_->LVDaiKuan;
-  const std::unique_ptr<QMenu> menu(MakeMenu(table));
-  menu->setFont(table->font());  // a menu is a window of its own and takes no font from the table
-  menu->exec(table->viewport()->mapToGlobal(pos));
+  const std::unique_ptr<QMenu> menu(MakeMenu(table_));
+  menu->setFont(table_->font());  // a menu is a window of its own and takes no font from the table
+  menu->exec(table_->viewport()->mapToGlobal(pos));
 }
 
 void ScheduleActions::UpdateEnabled() {
-  const bool any = panel_->LVDaiKuan->SourceRowCount() > 0;
+  const bool any = table_->SourceRowCount() > 0;
   for (QAction* action : {copy_, export_, print_, chart_}) action->setEnabled(any);
 }
 
 bool ScheduleActions::HaveRows() {
-  if (panel_->LVDaiKuan->SourceRowCount() > 0) return true;
-  Tell(panel_, QStringLiteral("还没有还款明细，请先计算。"));
+  if (table_->SourceRowCount() > 0) return true;
+  Tell(host_, QStringLiteral("还没有还款明细，请先计算。"));
   return false;
 }
 
 void ScheduleActions::Copy() {
   if (!HaveRows()) return;
-  ScheduleView* table = panel_->LVDaiKuan;
-  auto [first, last] = table->SelectedRange();
+  auto [first, last] = table_->SelectedRange();
   if (first < 0) {
     first = 0;
-    last = table->SourceRowCount() - 1;
+    last = table_->SourceRowCount() - 1;
   }
   const std::int64_t count = std::int64_t{last} - first + 1;
   if (count > kMaxCopyRows) {
-    Tell(panel_, QStringLiteral("要复制的还款明细有 %1 行，超过了复制的上限 %2 行。\n"
-                                "请选择较少的行，或用“导出 CSV…”保存全部还款明细。")
-                     .arg(count)
-                     .arg(kMaxCopyRows));
+    Tell(host_, QStringLiteral("要复制的还款明细有 %1 行，超过了复制的上限 %2 行。\n"
+                               "请选择较少的行，或用“导出 CSV…”保存全部还款明细。")
+                    .arg(count)
+                    .arg(kMaxCopyRows));
     return;
   }
   const WaitCursor wait;
-  QGuiApplication::clipboard()->setText(ScheduleClipboardText(*table->SourceModel(), first, last));
+  QGuiApplication::clipboard()->setText(ScheduleClipboardText(*table_->SourceModel(), first, last));
 }
 
 void ScheduleActions::ExportCsv() {
   if (!HaveRows()) return;
-  const ScheduleReport report = MakeScheduleReport(*panel_);
+  const ScheduleReport report = report_();
   const QString suggested = last_export_path_.isEmpty()
                                 ? QDir::home().filePath(QStringLiteral("还款明细.csv"))
                                 : last_export_path_;
-  const QString path = AskSavePath(panel_, suggested);
+  const QString path = AskSavePath(host_, suggested);
   if (path.isEmpty()) return;
   last_export_path_ = path;
   CsvExportResult result;
   {
-    TaskProgress progress(QStringLiteral("正在导出还款明细……"), panel_);
+    TaskProgress progress(QStringLiteral("正在导出还款明细……"), host_);
     result = ExportScheduleCsv(report, path, [&progress](std::int64_t done, std::int64_t total) {
       return progress.Update(done, total);
     });
   }
   if (result.status == CsvExportResult::kFailed) {
-    Tell(panel_,
+    Tell(host_,
          QStringLiteral("无法导出到“%1”：\n%2").arg(QDir::toNativeSeparators(path), result.error));
   }
 }
 
 void ScheduleActions::Print() {
   if (!HaveRows()) return;
-  const int rows = panel_->LVDaiKuan->SourceRowCount();
+  const int rows = table_->SourceRowCount();
   if (rows > kMaxPrintRows) {
-    Tell(panel_, QStringLiteral("还款明细共 %1 期，超过了打印的上限 %2 期。\n"
-                                "请用“导出 CSV…”保存全部还款明细。")
-                     .arg(rows)
-                     .arg(kMaxPrintRows));
+    Tell(host_, QStringLiteral("还款明细共 %1 期，超过了打印的上限 %2 期。\n"
+                               "请用“导出 CSV…”保存全部还款明细。")
+                    .arg(rows)
+                    .arg(kMaxPrintRows));
     return;
   }
-  ShowPrintPreview(panel_, MakeScheduleReport(*panel_));
+  ShowPrintPreview(host_, report_());
 }
 
 ScheduleChartWindow* ScheduleActions::ShowChart() {
   if (!HaveRows()) return nullptr;
-  auto* window = new ScheduleChartWindow(MakeScheduleReport(*panel_), panel_->window());
+  auto* window = new ScheduleChartWindow(report_(), host_->window());
   window->show();
   return window;
 }

@@ -20,6 +20,7 @@
 #include "QtFieldAdapters.h"
 #include "ScheduleActions.h"
 #include "ScheduleCaptions.h"
+#include "ScheduleExport.h"
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
 #include "ScheduleView.h"
@@ -144,10 +145,15 @@ TFrmGjj::TFrmGjj(QWidget* parent) : QWidget(parent) {
   LblMsg_2->clear();
   LblMsg_3->clear();
   InitScheduleColumns();
-  new ScheduleActions(this);  // copy, export, print and chart of the schedule
+  // Copy, export, print and chart of the schedule.
+  new ScheduleActions(this, LVDaiKuan, [this] { return MakeScheduleReport(*this); });
 }
 
 TFrmGjj::~TFrmGjj() = default;
+
+ScheduleReport MakeScheduleReport(const TFrmGjj& panel) {
+  return MakeScheduleReport(*panel.LVDaiKuan, panel.ShownScheduleInputs());
+}
 
 void TFrmGjj::CreateInputs() {
   StaticText3 = MakeLabel(this, "StaticText3", "贷款金额：", {19, 24, 100, 17}, Qt::AlignRight);

@@ -1,0 +1,129 @@
+#include "PartRates.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+#include "PlanDates.h"
+#include "PlanText.h"
+
+namespace gjj::plan {
+
+namespace {
+
+// Far above any published or written rate; keeps every per-period product within 64 bits.
+constexpr std::int64_t kMaxRateE4 = 1000 * kRateScale;
+
+struct Setting {
+  Date from;     // the day it takes effect (an event before the start counts from the start)
+  int rank;      // on one day: the start and repricings first, then events
+  Date written;  // the event's own date: among events before the start the latest still wins
+  int event;
+  Rate rate;
+};
+
+Rate Checked(std::int64_t e4) {
+  if (e4 > kMaxRateE4) throw std::invalid_argument("rate above 1000 %");
+  return Rate{std::max<std::int64_t>(e4, 0)};  // a rate below 0 is 0
+}
+
+Rate TableRate(const RateTable& rates, Series series, Date day) {
+  const auto rate = rates.InForce(series, day);
+  if (!rate) throw std::invalid_argument("no published rate in force on " + DateText(day));
+  return *rate;
+}
+
+std::invalid_argument WrongEvent(int event) {
+  return std::invalid_argument("events[" + std::to_string(event) +
+                               "] does not fit its part's rate model");
+}
+
+}  // namespace
+
+std::vector<RateStep> PartRateSteps(const Plan& plan, int part_index, const RateTable& rates,
+                                    Date horizon) {
+  const Part& part = plan.parts.at(static_cast<std::size_t>(part_index));
+  const Date start = plan.start;
+  const auto from_day = [&](Date d) { return d < start ? start : d; };
+  std::vector<Setting> settings;
+  const auto add = [&](Date from, int rank, Date written, int event, Rate rate) {
+    settings.push_back({from, rank, written, event, rate});
+  };
+  const auto for_each_event = [&](auto&& on_event) {
+    for (std::size_t e = 0; e < plan.events.size(); ++e)
+      if (plan.events[e].part == part_index) on_event(plan.events[e], static_cast<int>(e));
+  };
+
+  if (const auto* fixed = std::get_if<FixedRate>(&part.rate)) {
+    add(start, 0, start, -1, Checked(fixed->annual.e4));
+    for_each_event([&](const Event& e, int index) {
+      if (std::holds_alternative<SpreadChange>(e.action)) throw WrongEvent(index);
+      if (const auto* change = std::get_if<RateChange>(&e.action))
+        add(from_day(e.date), 1, e.date, index, Checked(change->annual.e4));
+    });
+  } else if (const auto* lpr = std::get_if<LprRate>(&part.rate)) {
+    const Series series = LprSeries(lpr->tenor);
+    const auto rate_on = [&](Date day, int spread_bp) {
+      return Checked(TableRate(rates, series, day).e4 + std::int64_t{spread_bp} * 100);
+    };
+    struct Spread {
+      Date written;
+      int spread_bp;
+    };
+    std::vector<Spread> spreads;  // by date; file order on one date
+    for_each_event([&](const Event& e, int index) {
+      if (std::holds_alternative<RateChange>(e.action)) throw WrongEvent(index);
+      if (const auto* change = std::get_if<SpreadChange>(&e.action)) {
+        spreads.push_back({e.date, change->spread_bp});
+        add(from_day(e.date), 1, e.date, index, rate_on(from_day(e.date), change->spread_bp));
+      }
+    });
+    std::stable_sort(spreads.begin(), spreads.end(),
+                     [](const Spread& a, const Spread& b) { return a.written < b.written; });
+    const auto spread_on = [&](Date day) {
+      int spread = lpr->spread_bp;
+      for (const Spread& s : spreads) {
+        if (day < s.written) break;
+        spread = s.spread_bp;
+      }
+      return spread;
+    };
+    add(start, 0, start, -1, rate_on(start, lpr->spread_bp));
+    const auto reprice = [&](Date day) { add(day, 0, day, -1, rate_on(day, spread_on(day))); };
+    if (lpr->reprice == Reprice::January) {
+      for (auto y = start.year() + std::chrono::years{1}; Date{y / 1 / 1} <= horizon; ++y)
+        reprice(Date{y / 1 / 1});
+    } else {
+      const auto day = static_cast<unsigned>(start.day());
+      for (int n = 12; AddMonths(start, n, day) <= horizon; n += 12)
+        reprice(AddMonths(start, n, day));
+    }
+  } else {
+    const auto& provident = std::get<ProvidentRate>(part.rate);
+    for_each_event([&](const Event& e, int index) {
+      if (!std::holds_alternative<Prepay>(e.action)) throw WrongEvent(index);
+    });
+    const Series series = ProvidentSeries(provident.home, part.months);
+    add(start, 0, start, -1, Checked(TableRate(rates, series, start).e4));
+    // Published changes reach loans of more than one year on the next 1 January.
+    if (part.months > 12)
+      for (auto y = start.year() + std::chrono::years{1}; Date{y / 1 / 1} <= horizon; ++y)
+        add(Date{y / 1 / 1}, 0, Date{y / 1 / 1}, -1,
+            Checked(TableRate(rates, series, Date{y / 1 / 1}).e4));
+  }
+
+  // The start setting stays first: everything else is dated on or after it with a higher rank
+  // on its day.
+  std::stable_sort(settings.begin(), settings.end(), [](const Setting& a, const Setting& b) {
+    if (a.from != b.from) return a.from < b.from;
+    if (a.rank != b.rank) return a.rank < b.rank;
+    return a.written < b.written;
+  });
+  std::vector<RateStep> steps;
+  steps.reserve(settings.size());
+  for (const Setting& s : settings) steps.push_back({s.from, s.rate, s.event});
+  return steps;
+}
+
+}  // namespace gjj::plan
