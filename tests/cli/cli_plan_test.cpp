@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,18 +37,12 @@ const std::string kTable =
 class CliPlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(TempPath("plan"));
     fs::create_directories(dir_ / "xdg");
     plan_ = Write("plan.json", kTwoMonths);
     rates_ = Write("rates.json", kTable);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    const fs::path path = dir_ / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+  std::string Write(const std::string& name, const std::string& text) const {
+    return folder_.Write(name, text);
   }
   // The command line with XDG_DATA_HOME in the test's folder.
   std::string Command(const std::vector<std::string>& args) const {
@@ -57,7 +50,8 @@ class CliPlanTest : public ::testing::Test {
   }
   CliResult Run(const std::vector<std::string>& args) const { return RunShell(Command(args)); }
 
-  fs::path dir_;
+  TestFolder folder_;
+  const fs::path& dir_ = folder_.path();
   std::string plan_, rates_;
 };
 
@@ -135,18 +129,7 @@ TEST_F(CliPlanTest, ExitCodeAndMessagePerOutcome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult result = Run(c.args);
-    EXPECT_EQ(result.exit_code, c.exit_code);
-    if (c.stdout_has.empty()) {
-      EXPECT_EQ(result.out, "");
-    } else {
-      EXPECT_NE(result.out.find(c.stdout_has), std::string::npos) << result.out;
-    }
-    if (c.stderr_has.empty()) {
-      EXPECT_EQ(result.err, "");
-    } else {
-      EXPECT_NE(result.err.find(c.stderr_has), std::string::npos) << result.err;
-    }
+    ExpectOutcome(Run(c.args), c.exit_code, c.stdout_has, c.stderr_has);
   }
 }
 

@@ -3,13 +3,12 @@
 #include "PlanCommand.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "CliProcess.h"
 #include "ExitCodes.h"
 #include "PlanWriters.h"
 #include "RateLayers.h"
@@ -33,22 +32,13 @@ std::string RatesWithLpr5y(const char* date, const char* rate) {
 class PlanCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("gjj_plan_cmd_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "bin");
     // A shipped table beside a program in dir_/bin, a user's folder with nothing in it yet.
     Write("share/gjj/rates.json", RatesWithLpr5y("2019-08-20", "4.85"));
     places_ = {dir_ / "bin", xdg_.c_str(), nullptr};
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    const fs::path path = dir_ / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+  std::string Write(const std::string& name, const std::string& text) const {
+    return folder_.Write(name, text);
   }
 
   CommandOutput Run(PlanOptions options) {
@@ -69,7 +59,8 @@ class PlanCommandTest : public ::testing::Test {
         .value_or(plan::Rate{-1});
   }
 
-  fs::path dir_;
+  testing::TestFolder folder_;
+  const fs::path& dir_ = folder_.path();
   std::string xdg_ = (fs::path(::testing::TempDir()) / "unused").string();
   RatePlaces places_;
   int engine_calls_ = 0;
