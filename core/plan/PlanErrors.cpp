@@ -19,7 +19,7 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
   check(FirstInvalidUtf8(plan.name) == plan.name.size(), "name", msg::kNameUtf8);
   check(DateOk(plan.start), "start", msg::kStart);
   if (plan.first_due) check(DateOk(*plan.first_due), "first_due", msg::kFirstDue);
-  check(!plan.parts.empty(), "parts", msg::kParts);
+  check(!plan.parts.empty() && plan.parts.size() <= kMaxParts, "parts", msg::kParts);
   for (std::size_t k = 0; k < plan.parts.size(); ++k) {
     const Part& part = plan.parts[k];
     const std::string path = Index("parts", k);

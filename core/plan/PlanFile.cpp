@@ -303,8 +303,11 @@ struct PlanReader {
     const Value* parts = fields.Required("parts");
     readable.parts = parts != nullptr && parts->kind == Kind::Array && !parts->items.empty();
     if (parts != nullptr && !readable.parts) problems.Add(parts->at, "parts", msg::kParts);
+    // One part too many is met where it begins; the parts before it are still read.
+    if (readable.parts && parts->items.size() > kMaxParts)
+      problems.Add(parts->items[kMaxParts].at, "parts", msg::kParts);
     if (readable.parts)
-      for (std::size_t k = 0; k < parts->items.size(); ++k)
+      for (std::size_t k = 0; k < std::min(parts->items.size(), kMaxParts); ++k)
         plan.parts.push_back(ReadPart(parts->items[k], k));
     const Value* events = fields.Find("events");
     if (events != nullptr && events->kind != Kind::Array)

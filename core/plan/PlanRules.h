@@ -15,6 +15,8 @@ namespace gjj::plan::rules {
 
 inline constexpr Fen kMaxAmountFen = Fen{100'000'000'000} * 100;
 inline constexpr int kMaxMonths = 1200;
+// Far beyond any real combined loan; keeps a plan's rows (parts x months) within a few MiB.
+inline constexpr std::size_t kMaxParts = 100;
 inline constexpr std::int64_t kMaxRateE4 = 100 * kRateScale;
 inline constexpr int kMaxSpreadBp = 1000;
 inline constexpr int kMoneyDecimals = 2;
@@ -50,7 +52,7 @@ inline constexpr const char* kFirstDue =
     "首次还款日（first_due）须为 1990-01-01 至 2100-12-31 之间的日期，写作 \"YYYY-MM-DD\"";
 inline constexpr const char* kEventDate =
     "事件日期（date）须为 1990-01-01 至 2100-12-31 之间的日期，写作 \"YYYY-MM-DD\"";
-inline constexpr const char* kParts = "贷款列表（parts）须为至少有一笔贷款的数组";
+inline constexpr const char* kParts = "贷款列表（parts）须为 1 至 100 笔贷款的数组";
 inline constexpr const char* kPart = "每笔贷款须为一个 JSON 对象";
 inline constexpr const char* kKind = "类型（kind）须为 \"provident\" 或 \"commercial\"";
 inline constexpr const char* kAmount =

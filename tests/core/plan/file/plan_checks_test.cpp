@@ -77,6 +77,10 @@ TEST(PlanChecksTest, FieldChecksAcceptTheLimits) {
   EXPECT_TRUE(CheckPlanFields(plan).empty());
   plan.parts.clear();
   EXPECT_EQ(Fields(CheckPlanFields(plan)), std::vector<std::string>{"parts"});
+  plan.parts.assign(100, GoodPlan().parts[2]);
+  EXPECT_TRUE(CheckPlanFields(plan).empty());
+  plan.parts.push_back(GoodPlan().parts[2]);
+  EXPECT_EQ(Fields(CheckPlanFields(plan)), std::vector<std::string>{"parts"});
 }
 
 TEST(PlanChecksTest, CrossChecksOneRulePerCase) {

@@ -16,6 +16,17 @@ const std::string kMinimal =
     R"({"format":"gjj-plan","version":1,"start":"2024-03-15","parts":[{"kind":"commercial",)"
     R"("amount":"1000","months":12,"method":"installment","rate":{"fixed":"3"}}]})";
 
+// A plan of `count` one-year fixed-rate parts; part `bad` (if any) has an amount of 0.
+std::string ManyParts(std::size_t count, std::size_t bad = SIZE_MAX) {
+  std::string text = R"({"format":"gjj-plan","version":1,"start":"2024-03-15","parts":[)";
+  for (std::size_t k = 0; k < count; ++k) {
+    text += std::string(k ? "," : "") + R"({"kind":"commercial","amount":")" +
+            (k == bad ? "0" : "1000") +
+            R"(","months":12,"method":"installment","rate":{"fixed":"3"}})";
+  }
+  return text + "]}";
+}
+
 Plan MustRead(const std::string& text) {
   auto result = ReadPlanFile(text, SmallTable());
   if (const auto* error = std::get_if<FieldError>(&result)) {
@@ -111,6 +122,7 @@ TEST(PlanReadTest, AcceptsValuesAtTheEdgesOfTheRules) {
        }},
       {"escaped_name", Edited(kPlanText, R"("我的房贷")", R"("\u6211\"\n")"),
        [](const Plan& p) { return p.name == "我\"\n"; }},
+      {"parts_100", ManyParts(100), [](const Plan& p) { return p.parts.size() == 100; }},
       {"empty_events", Edited(kMinimal, "]}", R"(],"events":[]})"),
        [](const Plan& p) { return p.events.empty(); }},
   };
@@ -202,7 +214,8 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
            ""),
        "parts", "缺少必填的键 “parts”"},
       {"parts_empty", R"({"format":"gjj-plan","version":1,"start":"2024-03-15","parts":[]})",
-       "parts", "贷款列表（parts）须为至少有一笔贷款的数组"},
+       "parts", "贷款列表（parts）须为 1 至 100 笔贷款的数组"},
+      {"parts_101", ManyParts(101), "parts", "贷款列表（parts）须为 1 至 100 笔贷款的数组"},
       {"parts_object", R"({"format":"gjj-plan","version":1,"start":"2024-03-15","parts":{}})",
        "parts", "贷款列表"},
       {"part_not_object", R"({"format":"gjj-plan","version":1,"start":"2024-03-15","parts":[5]})",
@@ -360,6 +373,8 @@ TEST(PlanReadTest, ReportsTheFirstProblemInTheDocument) {
       R"("events":[{"date":"2024-05-01","part":5,"prepay":"1","strategy":"lower"}]})";
   ExpectRejections({
       {"earlier_field_of_two", both_bad, "parts[0].amount", "金额"},
+      {"bad_part_before_one_too_many", ManyParts(101, 99), "parts[99].amount", "金额"},
+      {"one_too_many_before_its_fields", ManyParts(102, 100), "parts", "贷款列表"},
       {"document_order_not_key_order", swapped, "parts[0].months", "期数"},
       {"cross_field_before_later_field",
        Edited(Edited(p, "2024-04-15", "2024-03-01"), R"("600000")", R"("0")"), "first_due",
