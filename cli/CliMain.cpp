@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "CliOptions.h"
+#include "ExitCodes.h"
 #include "FloatErrors.h"
 #include "LoanFields.h"
 #include "OutputBuffer.h"
+#include "PlanCommand.h"
+#include "PlanEngine.h"
 #include "Schedule.h"
 #include "ScheduleWriters.h"
 #include "Separators.h"
@@ -21,15 +24,6 @@ namespace gjj::cli {
 namespace {
 
 constexpr const char* kProgram = "gjj-cli";
-
-enum ExitCode : int {
-  kOk = 0,
-  kFieldRejected = 2,
-  kMathError = 3,
-  kUsage = 64,     // EX_USAGE
-  kSoftware = 70,  // EX_SOFTWARE
-  kIoError = 74,   // EX_IOERR
-};
 
 // The locale's separator when it is a single byte, else 0, which SetCurrentSeparators replaces by
 // the default as it does any other byte it cannot use.
@@ -133,6 +127,13 @@ int Main(int argc, char** argv) {
     if (std::holds_alternative<VersionRequest>(parsed)) {
       out << VersionText();
       return Finish(out, kOk);
+    }
+    if (const auto* plan_options = std::get_if<PlanOptions>(&parsed)) {
+      const CommandOutput result =
+          RunPlanCommand(*plan_options, ProcessRatePlaces(), plan::RunPlan);
+      out << result.out;
+      if (!result.err.empty()) PrintError(result.err);
+      return Finish(out, result.exit_code);
     }
     return Run(std::get<Options>(parsed), out);
   } catch (const std::exception& error) {

@@ -6,44 +6,36 @@
 namespace gjj::cli {
 namespace {
 
-struct Pending {
-  std::optional<std::string> amount, months, rate, method, format;
-  bool summary_only = false;
+// What one command accepts: flags, options with a value, and what to do with other arguments.
+struct Grammar {
+  std::vector<std::pair<std::string_view, bool*>> flags;
+  std::vector<std::pair<std::string_view, std::optional<std::string>*>> values;
+  std::optional<std::string>* positional = nullptr;  // at most one; nullptr: none allowed
 };
 
-// The slot of an option that takes a value, or nullptr.
-std::optional<std::string>* ValueSlot(Pending& pending, std::string_view name) {
-  if (name == "--amount") return &pending.amount;
-  if (name == "--months") return &pending.months;
-  if (name == "--rate") return &pending.rate;
-  if (name == "--method") return &pending.method;
-  if (name == "--format") return &pending.format;
-  return nullptr;
-}
-
-}  // namespace
-
-std::variant<Options, HelpRequest, VersionRequest, UsageError> ParseOptions(
-    const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--help") return HelpRequest{};
-  }
-  for (const std::string& arg : args) {
-    if (arg == "--version") return VersionRequest{};
-  }
-  Pending pending;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+// Walks args[first..]: "--name VALUE" and "--name=VALUE" both work, and the value is taken as it
+// is (so "--amount -5" reaches the field reader, not the option parser).
+std::optional<UsageError> Walk(const std::vector<std::string>& args, std::size_t first,
+                               const Grammar& grammar) {
+  for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--summary-only") {
-      pending.summary_only = true;
-      continue;
+    bool is_flag = false;
+    for (const auto& [name, flag] : grammar.flags) {
+      if (arg == name) *flag = is_flag = true;
     }
+    if (is_flag) continue;
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    std::optional<std::string>* slot = ValueSlot(pending, name);
+    std::optional<std::string>* slot = nullptr;
+    for (const auto& [option, value] : grammar.values) {
+      if (name == option) slot = value;
+    }
     if (slot == nullptr) {
       if (arg.size() > 1 && arg[0] == '-') return UsageError{"unknown option '" + name + "'"};
-      return UsageError{"unexpected argument '" + arg + "'"};
+      if (grammar.positional == nullptr || grammar.positional->has_value())
+        return UsageError{"unexpected argument '" + arg + "'"};
+      *grammar.positional = arg;
+      continue;
     }
     if (slot->has_value()) return UsageError{name + " given twice"};
     if (eq != std::string::npos) {
@@ -54,41 +46,88 @@ std::variant<Options, HelpRequest, VersionRequest, UsageError> ParseOptions(
       return UsageError{name + " needs a value"};
     }
   }
+  return std::nullopt;
+}
 
-  if (!pending.amount) return UsageError{"missing --amount"};
-  if (!pending.months) return UsageError{"missing --months"};
-  if (!pending.rate) return UsageError{"missing --rate"};
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+  if (name == "table") return OutputFormat::kTable;
+  if (name == "csv") return OutputFormat::kCsv;
+  if (name == "json") return OutputFormat::kJson;
+  return std::nullopt;
+}
 
+// The format chosen, the default when none was given, or the usage error.
+std::variant<OutputFormat, UsageError> ChosenFormat(const std::optional<std::string>& format) {
+  if (!format) return OutputFormat::kTable;
+  if (const auto named = FormatNamed(*format)) return *named;
+  return UsageError{"invalid --format '" + *format + "' (table, csv or json)"};
+}
+
+std::variant<Options, PlanOptions, HelpRequest, VersionRequest, UsageError> ParsePlanOptions(
+    const std::vector<std::string>& args) {
+  PlanOptions options;
+  std::optional<std::string> file, format;
+  bool no_rows = false;
+  const Grammar grammar{{{"--yearly", &options.yearly}, {"--no-rows", &no_rows}},
+                        {{"--rates", &options.rates}, {"--format", &format}},
+                        &file};
+  if (auto error = Walk(args, 1, grammar)) return *error;
+  if (!file) return UsageError{"missing the plan FILE (or - for standard input)"};
+  options.file = *file;
+  options.rows = !no_rows;
+  const auto chosen = ChosenFormat(format);
+  if (const auto* error = std::get_if<UsageError>(&chosen)) return *error;
+  options.format = std::get<OutputFormat>(chosen);
+  return options;
+}
+
+}  // namespace
+
+std::variant<Options, PlanOptions, HelpRequest, VersionRequest, UsageError> ParseOptions(
+    const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help") return HelpRequest{};
+  }
+  for (const std::string& arg : args) {
+    if (arg == "--version") return VersionRequest{};
+  }
+  if (!args.empty() && args[0] == "plan") return ParsePlanOptions(args);
+
+  std::optional<std::string> amount, months, rate, method, format;
   Options options;
-  options.amount = *pending.amount;
-  options.months = *pending.months;
-  options.rate = *pending.rate;
-  options.summary_only = pending.summary_only;
-  if (pending.method) {
-    if (*pending.method == "installment") {
+  const Grammar grammar{{{"--summary-only", &options.summary_only}},
+                        {{"--amount", &amount},
+                         {"--months", &months},
+                         {"--rate", &rate},
+                         {"--method", &method},
+                         {"--format", &format}}};
+  if (auto error = Walk(args, 0, grammar)) return *error;
+
+  if (!amount) return UsageError{"missing --amount"};
+  if (!months) return UsageError{"missing --months"};
+  if (!rate) return UsageError{"missing --rate"};
+
+  options.amount = *amount;
+  options.months = *months;
+  options.rate = *rate;
+  if (method) {
+    if (*method == "installment") {
       options.method = RepaymentMethod::kEqualInstallment;
-    } else if (*pending.method == "principal") {
+    } else if (*method == "principal") {
       options.method = RepaymentMethod::kEqualPrincipal;
     } else {
-      return UsageError{"invalid --method '" + *pending.method + "' (installment or principal)"};
+      return UsageError{"invalid --method '" + *method + "' (installment or principal)"};
     }
   }
-  if (pending.format) {
-    if (*pending.format == "table") {
-      options.format = OutputFormat::kTable;
-    } else if (*pending.format == "csv") {
-      options.format = OutputFormat::kCsv;
-    } else if (*pending.format == "json") {
-      options.format = OutputFormat::kJson;
-    } else {
-      return UsageError{"invalid --format '" + *pending.format + "' (table, csv or json)"};
-    }
-  }
+  const auto chosen = ChosenFormat(format);
+  if (const auto* error = std::get_if<UsageError>(&chosen)) return *error;
+  options.format = std::get<OutputFormat>(chosen);
   return options;
 }
 
 std::string HelpText() {
   return R"(Usage: gjj-cli --amount TEXT --months TEXT --rate TEXT [OPTION]...
+  or:  gjj-cli plan FILE [--rates FILE] [--format table|csv|json] [--yearly] [--no-rows]
 
 Computes a housing-loan repayment schedule, reading the three texts exactly as the calculator
 reads its fields.
@@ -107,6 +146,19 @@ Numbers use the decimal separator of the current locale (LC_ALL, LC_NUMERIC) for
 
 Exit status: 0 done; 2 a field was rejected (the first one is named); 3 arithmetic error (for
 example term 0); 64 wrong usage; 74 the output could not be written.
+
+gjj-cli plan computes a loan plan file (JSON; - reads standard input): combined loans, LPR
+repricing, prepayments, with dates on every row. Money is exact to the fen; the plan format is
+described in the README.
+
+  --rates FILE      use this rate table alone for this run (the shipped table and the user's
+                    $XDG_DATA_HOME/gjj/rates.json otherwise)
+  --format F        table (default), csv or json
+  --yearly          yearly totals in place of one row per due date
+  --no-rows         the summary alone
+
+Exit status of plan: 0 done; 2 the plan or a rate file was rejected or could not be read (the
+first problem in the file is named); 64 wrong usage; 74 the output could not be written.
 )";
 }
 

@@ -1,6 +1,7 @@
 // The command line of gjj-cli: which texts to read, which method to run, how to print it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +21,15 @@ struct Options {
   bool summary_only = false;
 };
 
+// `gjj-cli plan FILE [--rates FILE] [--format F] [--yearly] [--no-rows]`.
+struct PlanOptions {
+  std::string file;                  // "-" for standard input
+  std::optional<std::string> rates;  // replaces the rate table's layers for this run
+  OutputFormat format = OutputFormat::kTable;
+  bool yearly = false;
+  bool rows = true;  // --no-rows: the summary alone
+};
+
 struct HelpRequest {};
 struct VersionRequest {};
 
@@ -30,11 +40,14 @@ struct UsageError {
 
 // Parses the arguments after the program name. "--name VALUE" and "--name=VALUE" both work; the
 // value of a field option is taken as it is, so "--amount -5" reaches the reader (and is rejected
-// there), not the option parser. --help anywhere wins, then --version.
+// there), not the option parser. --help anywhere wins.
 //   {"--amount", "100", "--months", "240", "--rate", "5.15"} -> Options (installments, table)
 //   {"--amount", "100"} -> UsageError "missing --months"
 //   {"--format", "xml", ...} -> UsageError "invalid --format 'xml' (table, csv or json)"
-std::variant<Options, HelpRequest, VersionRequest, UsageError> ParseOptions(
+// A first argument "plan" reads the plan command's options instead:
+//   {"plan", "p.json", "--format=json", "--yearly"} -> PlanOptions
+//   {"plan"} -> UsageError "missing the plan FILE"
+std::variant<Options, PlanOptions, HelpRequest, VersionRequest, UsageError> ParseOptions(
     const std::vector<std::string>& args);
 
 // The text printed by --help.

@@ -6,11 +6,14 @@ seconds=${1:-60}
 build_dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGJJ_FUZZ=ON -DGJJ_BUILD_GUI=OFF -DGJJ_BUILD_BENCH=OFF -DGJJ_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target fuzz_int_text fuzz_decimal_text fuzz_money_text
-for target in fuzz_int_text fuzz_decimal_text fuzz_money_text; do
+targets=(fuzz_int_text fuzz_decimal_text fuzz_money_text fuzz_plan_file)
+cmake --build "$build_dir" -j2 --target "${targets[@]}"
+for target in "${targets[@]}"; do
   echo "== $target, ${seconds} s"
+  dict=fuzz/number_text.dict
+  [[ $target == fuzz_plan_file ]] && dict=fuzz/plan_file.dict
   mkdir -p "$build_dir/fuzz/corpus-$target"
   "$build_dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -dict=fuzz/number_text.dict -artifact_prefix="$build_dir/fuzz/$target-" \
+    -dict="$dict" -artifact_prefix="$build_dir/fuzz/$target-" \
     "$build_dir/fuzz/corpus-$target" "fuzz/corpus/$target"
 done

@@ -34,14 +34,17 @@ enum class Home { First, Second };
 
 struct FixedRate {
   Rate annual;
+  friend bool operator==(const FixedRate&, const FixedRate&) = default;
 };
 struct LprRate {
   LprTenor tenor = LprTenor::FiveYear;
   int spread_bp = 0;  // -1000..1000; 1 bp = 0.01 % = 100 e4 units
   Reprice reprice = Reprice::January;
+  friend bool operator==(const LprRate&, const LprRate&) = default;
 };
 struct ProvidentRate {
   Home home = Home::First;
+  friend bool operator==(const ProvidentRate&, const ProvidentRate&) = default;
 };
 using RateModel = std::variant<FixedRate, LprRate, ProvidentRate>;
 
@@ -51,6 +54,7 @@ struct Part {
   int months = 0;  // 1..1200
   Method method = Method::Installment;
   RateModel rate = FixedRate{};
+  friend bool operator==(const Part&, const Part&) = default;
 };
 
 enum class Strategy { Shorten, Lower };  // 缩短年限, 减少月供
@@ -58,12 +62,15 @@ enum class Strategy { Shorten, Lower };  // 缩短年限, 减少月供
 struct Prepay {
   Fen amount = 0;
   Strategy strategy = Strategy::Shorten;
+  friend bool operator==(const Prepay&, const Prepay&) = default;
 };
 struct RateChange {  // only for fixed parts
   Rate annual;
+  friend bool operator==(const RateChange&, const RateChange&) = default;
 };
 struct SpreadChange {  // only for LPR parts
   int spread_bp = 0;
+  friend bool operator==(const SpreadChange&, const SpreadChange&) = default;
 };
 using EventAction = std::variant<Prepay, RateChange, SpreadChange>;
 
@@ -71,6 +78,7 @@ struct Event {
   Date date;
   int part = 0;  // index into Plan::parts
   EventAction action;
+  friend bool operator==(const Event&, const Event&) = default;
 };
 
 struct Plan {
@@ -79,6 +87,7 @@ struct Plan {
   std::optional<Date> first_due;  // absent: start plus one month, anchored on start's day
   std::vector<Part> parts;
   std::vector<Event> events;  // in file order; order matters for events on one date
+  friend bool operator==(const Plan&, const Plan&) = default;
 };
 
 }  // namespace gjj::plan

@@ -25,6 +25,7 @@ inline constexpr std::size_t kSeriesCount = 6;
 struct RateEntry {
   Date effective;
   Rate annual;
+  friend bool operator==(const RateEntry&, const RateEntry&) = default;
 };
 
 struct RateSource {
@@ -32,6 +33,7 @@ struct RateSource {
   Date date;
   std::string url;
   std::string title;
+  friend bool operator==(const RateSource&, const RateSource&) = default;
 };
 
 struct RateTable {

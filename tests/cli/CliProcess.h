@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -86,5 +87,42 @@ inline std::string Squeezed(const std::string& line) {
   while (in >> word) squeezed += (squeezed.empty() ? "" : " ") + word;
   return squeezed;
 }
+
+// What a run left: the exit code, and a text each stream must contain (empty: nothing at all).
+inline void ExpectOutcome(const CliResult& result, int exit_code, const std::string& stdout_has,
+                          const std::string& stderr_has) {
+  EXPECT_EQ(result.exit_code, exit_code);
+  if (stdout_has.empty()) {
+    EXPECT_EQ(result.out, "");
+  } else {
+    EXPECT_NE(result.out.find(stdout_has), std::string::npos) << result.out;
+  }
+  if (stderr_has.empty()) {
+    EXPECT_EQ(result.err, "");
+  } else {
+    EXPECT_NE(result.err.find(stderr_has), std::string::npos) << result.err;
+  }
+}
+
+// A folder of one test's own, removed with it; files are written into it by relative name.
+class TestFolder {
+ public:
+  TestFolder() : path_(TempPath("dir")) { std::filesystem::create_directories(path_); }
+  ~TestFolder() { std::filesystem::remove_all(path_); }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes the file (and its folders); returns its path.
+  std::string Write(const std::string& name, const std::string& text) const {
+    const std::filesystem::path file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+  }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace gjj::cli::testing

@@ -132,18 +132,7 @@ const ExitCase kExitCases[] = {
 TEST(CliExitTest, ExitCodeAndMessagePerOutcome) {
   for (const ExitCase& c : kExitCases) {
     SCOPED_TRACE(c.name);
-    const CliResult result = RunCli(c.args);
-    EXPECT_EQ(result.exit_code, c.exit_code);
-    if (c.stdout_has.empty()) {
-      EXPECT_EQ(result.out, "");
-    } else {
-      EXPECT_NE(result.out.find(c.stdout_has), std::string::npos) << result.out;
-    }
-    if (c.stderr_has.empty()) {
-      EXPECT_EQ(result.err, "");
-    } else {
-      EXPECT_NE(result.err.find(c.stderr_has), std::string::npos) << result.err;
-    }
+    ExpectOutcome(RunCli(c.args), c.exit_code, c.stdout_has, c.stderr_has);
   }
 }
 

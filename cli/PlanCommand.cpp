@@ -1,0 +1,75 @@
+#include "PlanCommand.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <system_error>
+
+#include "ExitCodes.h"
+#include "PlanFile.h"
+#include "PlanWriters.h"
+#include "RateLayers.h"
+#include "TextFile.h"
+
+namespace gjj::cli {
+namespace {
+
+CommandOutput Rejected(const PlanOptions& options, const std::string& field,
+                       const std::string& message) {
+  if (options.format == OutputFormat::kJson)
+    return {kFieldRejected, PlanErrorJson(field, message), ""};
+  return {kFieldRejected, "", field.empty() ? message : field + ": " + message};
+}
+
+}  // namespace
+
+RatePlaces ProcessRatePlaces() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return {ec ? std::filesystem::path() : exe.parent_path(), std::getenv("XDG_DATA_HOME"),
+          std::getenv("HOME")};
+}
+
+CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& places,
+                             const PlanEngine& engine) {
+  const auto layers = options.rates
+                          ? std::vector<plan::RateLayer>{{*options.rates, false}}
+                          : plan::StandardRateLayers(places.program_dir, plan::kInstalledRatesPath,
+                                                     places.xdg_data_home, places.home);
+  auto rates = plan::ReadRateLayers(layers);
+  if (const auto* error = std::get_if<plan::RateLayerError>(&rates))
+    return Rejected(options, error->error.field, error->error.message);
+  const plan::RateTable& table = std::get<plan::LayeredRates>(rates).table;
+
+  const bool from_stdin = options.file == "-";
+  auto text = from_stdin ? plan::ReadTextFd(STDIN_FILENO, plan::kMaxFileBytes)
+                         : plan::ReadTextFile(options.file, plan::kMaxFileBytes);
+  if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
+    const std::string name = from_stdin ? "标准输入" : " “" + options.file + "”";
+    return Rejected(options, "", "无法读取" + name + "：" + problem->reason);
+  }
+  auto read = plan::ReadPlanFile(std::get<std::string>(text), table);
+  if (const auto* error = std::get_if<plan::FieldError>(&read))
+    return Rejected(options, error->field, error->message);
+  const plan::Plan& plan = std::get<plan::Plan>(read);
+
+  plan::PlanResult result;
+  try {
+    result = engine(plan, table);
+  } catch (const std::exception& e) {
+    return {kSoftware, "", std::string("internal error computing the plan: ") + e.what()};
+  }
+  const PlanView view{options.yearly, options.rows};
+  switch (options.format) {
+    case OutputFormat::kJson:
+      return {kOk, PlanJson(result, view), ""};
+    case OutputFormat::kCsv:
+      return {kOk, PlanCsv(result, view), ""};
+    case OutputFormat::kTable:
+      break;
+  }
+  return {kOk, PlanTable(plan, result, view), ""};
+}
+
+}  // namespace gjj::cli

@@ -1,0 +1,37 @@
+// `gjj-cli plan`: the rate table from its layers, the plan file, the engine, one of the three
+// formats. Everything is computed before anything is written, so a result is never partial.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "CliOptions.h"
+#include "PlanResult.h"
+#include "RateTable.h"
+
+namespace gjj::cli {
+
+using PlanEngine = std::function<plan::PlanResult(const plan::Plan&, const plan::RateTable&)>;
+
+// Where the standard rate layers are looked for: the program's folder and the environment's
+// XDG_DATA_HOME and HOME (null when unset).
+struct RatePlaces {
+  std::filesystem::path program_dir;
+  const char* xdg_data_home = nullptr;
+  const char* home = nullptr;
+};
+
+// The process's own places: the folder of /proc/self/exe and its environment.
+RatePlaces ProcessRatePlaces();
+
+struct CommandOutput {
+  int exit_code = 0;
+  std::string out;  // for standard output: the result, or the error object with --format json
+  std::string err;  // a message for standard error (without the program name), or empty
+};
+
+CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& places,
+                             const PlanEngine& engine);
+
+}  // namespace gjj::cli

@@ -1,0 +1,47 @@
+#include "PlanErrors.h"
+
+#include "PlanRules.h"
+#include "Utf8Text.h"
+
+namespace gjj::plan {
+
+using namespace rules;
+
+std::vector<FieldError> CrossCheckPlan(const Plan& plan, const RateTable& rates) {
+  return CrossCheck(plan, rates, PlanReadable{});
+}
+
+std::vector<FieldError> CheckPlanFields(const Plan& plan) {
+  std::vector<FieldError> errors;
+  auto check = [&](bool ok, std::string field, const char* message) {
+    if (!ok) errors.push_back({std::move(field), message});
+  };
+  check(FirstInvalidUtf8(plan.name) == plan.name.size(), "name", msg::kNameUtf8);
+  check(DateOk(plan.start), "start", msg::kStart);
+  if (plan.first_due) check(DateOk(*plan.first_due), "first_due", msg::kFirstDue);
+  check(!plan.parts.empty() && plan.parts.size() <= kMaxParts, "parts", msg::kParts);
+  for (std::size_t k = 0; k < plan.parts.size(); ++k) {
+    const Part& part = plan.parts[k];
+    const std::string path = Index("parts", k);
+    check(AmountOk(part.amount), Child(path, "amount"), msg::kAmount);
+    check(MonthsOk(part.months), Child(path, "months"), msg::kMonths);
+    if (const auto* fixed = std::get_if<FixedRate>(&part.rate))
+      check(RateOk(fixed->annual.e4), Child(path, "rate.fixed"), msg::kPercent);
+    if (const auto* lpr = std::get_if<LprRate>(&part.rate))
+      check(SpreadOk(lpr->spread_bp), Child(path, "rate.spread_bp"), msg::kSpread);
+  }
+  for (std::size_t k = 0; k < plan.events.size(); ++k) {
+    const Event& event = plan.events[k];
+    const std::string path = Index("events", k);
+    check(DateOk(event.date), Child(path, "date"), msg::kEventDate);
+    if (const auto* prepay = std::get_if<Prepay>(&event.action))
+      check(AmountOk(prepay->amount), Child(path, "prepay"), msg::kPrepay);
+    if (const auto* change = std::get_if<RateChange>(&event.action))
+      check(RateOk(change->annual.e4), Child(path, "rate"), msg::kPercent);
+    if (const auto* spread = std::get_if<SpreadChange>(&event.action))
+      check(SpreadOk(spread->spread_bp), Child(path, "spread_bp"), msg::kSpread);
+  }
+  return errors;
+}
+
+}  // namespace gjj::plan

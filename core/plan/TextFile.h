@@ -1,0 +1,26 @@
+// Reading a plan or rate file whole, with a cap on its size, so a device or a huge file cannot
+// make the reader hang or run out of memory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <variant>
+
+namespace gjj::plan {
+
+// The largest plan or rate file read: far beyond any real plan, small enough to hold at once.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+struct FileProblem {
+  int error = 0;       // errno
+  std::string reason;  // Chinese: "文件不存在", "没有读取权限"
+};
+
+// At most `limit` + 1 bytes, so a reader refusing texts longer than `limit` sees that it is too
+// long without the rest being read.
+std::variant<std::string, FileProblem> ReadTextFile(const std::filesystem::path& path,
+                                                    std::size_t limit);
+// The same from an open descriptor (standard input).
+std::variant<std::string, FileProblem> ReadTextFd(int fd, std::size_t limit);
+
+}  // namespace gjj::plan

@@ -1,0 +1,191 @@
+// `gjj-cli plan` as a process: exit codes, where messages go, standard input, the rate layers
+// found from the build tree and the user's folder, and output that cannot be written.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliProcess.h"
+#include "PlanFile.h"
+#include "PlanText.h"
+
+namespace gjj::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 1000 yuan over two months at 12 % a year (1 % a month), from a month end. By hand:
+// A = round(100000 * 0.01 * 1.01^2 / (1.01^2 - 1)) = round(50751.24) = 50751 fen;
+// period 1: interest 1000, principal 49751, left 50249; period 2: interest round(502.49) = 502,
+// principal the whole 50249. Due dates: Feb 29 and Mar 31 (start Jan 31, no first_due).
+const std::string kTwoMonths =
+    R"({"format":"gjj-plan","version":1,"start":"2024-01-31","parts":[{"kind":"commercial",)"
+    R"("amount":"1000","months":2,"method":"installment","rate":{"fixed":"12"}}]})";
+const std::string kTwoMonthsJson =
+    R"({"rates_known_until":"2020-01-01","parts":[{"kind":"commercial","method":"installment","amount":"1000.00","periods":2,"first_payment":"507.51","interest":"15.02","prepaid":"0.00","last_due":"2024-03-31"}],"rows":[
+{"period":1,"date":"2024-02-29","parts":[{"part":0,"rate":"12.00","payment":"507.51","interest":"10.00","principal":"497.51","prepaid":"0.00","remaining":"502.49"}],"payment":"507.51","events":[]},
+{"period":2,"date":"2024-03-31","parts":[{"part":0,"rate":"12.00","payment":"507.51","interest":"5.02","principal":"502.49","prepaid":"0.00","remaining":"0.00"}],"payment":"507.51","events":[]}
+],"total":{"payment":"1015.02","interest":"15.02","prepaid":"0.00","periods":2,"last_due":"2024-03-31"},"baseline":{"interest":"15.02","periods":2,"last_due":"2024-03-31"},"saved":{"interest":"0.00","months":0},"skipped_events":[]}
+)";
+const std::string kTable =
+    R"({"format":"gjj-rates","version":1,"series":{"lpr_5y":[["2020-01-01","4.00"]]}})";
+
+// Files for one test in a folder of its own; the user's rate folder is inside it, so no test
+// reads or writes the real home.
+class CliPlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "xdg");
+    plan_ = Write("plan.json", kTwoMonths);
+    rates_ = Write("rates.json", kTable);
+  }
+  std::string Write(const std::string& name, const std::string& text) const {
+    return folder_.Write(name, text);
+  }
+  // The command line with XDG_DATA_HOME in the test's folder.
+  std::string Command(const std::vector<std::string>& args) const {
+    return "XDG_DATA_HOME=" + ShellQuote((dir_ / "xdg").string()) + " " + CliCommand(args, "C");
+  }
+  CliResult Run(const std::vector<std::string>& args) const { return RunShell(Command(args)); }
+
+  TestFolder folder_;
+  const fs::path& dir_ = folder_.path();
+  std::string plan_, rates_;
+};
+
+TEST_F(CliPlanTest, ExitCodeAndMessagePerOutcome) {
+  std::string bad_text = kTwoMonths;
+  bad_text.replace(bad_text.find("\"1000\""), 6, "\"0\"");
+  const std::string bad = Write("bad.json", bad_text);
+  const std::string broken = Write("broken.json", "{\n  \"format\": \"gjj-plan\",,\n}");
+  const std::string bad_rates = Write("bad_rates.json", "[]");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string stdout_has;  // empty: stdout must be empty
+    std::string stderr_has;  // empty: stderr must be empty
+  } const cases[] = {
+      {"table", {"plan", plan_, "--rates", rates_}, 0, "期次", ""},
+      {"csv",
+       {"plan", plan_, "--rates=" + rates_, "--format", "csv"},
+       0,
+       "2,2024-03-31,贷款1,12.00,507.51,5.02,502.49,0.00,0.00,\n",
+       ""},
+      {"yearly_json",
+       {"plan", "--yearly", "--format=json", plan_, "--rates", rates_},
+       0,
+       R"("years":[)",
+       ""},
+      {"no_rows", {"plan", plan_, "--no-rows", "--rates", rates_}, 0, "节省：利息 0.00 元", ""},
+      {"bad_field",
+       {"plan", bad, "--rates", rates_},
+       2,
+       "",
+       "gjj-cli: parts[0].amount: 金额（amount）须为大于 0 的数"},
+      {"bad_field_json",
+       {"plan", bad, "--rates", rates_, "--format", "json"},
+       2,
+       R"({"error":{"field":"parts[0].amount","message":"金额)",
+       ""},
+      {"malformed",
+       {"plan", broken, "--rates", rates_},
+       2,
+       "",
+       "gjj-cli: 第2行第24列：不是有效的 JSON"},
+      {"malformed_json",
+       {"plan", broken, "--rates", rates_, "--format", "json"},
+       2,
+       R"({"error":{"field":"","message":"第2行第24列：)",
+       ""},
+      {"missing_file",
+       {"plan", (dir_ / "none.json").string(), "--rates", rates_},
+       2,
+       "",
+       "无法读取 “"},
+      {"bad_rates",
+       {"plan", plan_, "--rates", bad_rates},
+       2,
+       "",
+       "gjj-cli: 利率表 “" + bad_rates + "”：文件须为一个 JSON 对象"},
+      {"missing_rates",
+       {"plan", plan_, "--rates", (dir_ / "none.json").string(), "--format", "json"},
+       2,
+       R"({"error":{"field":"","message":"利率表 “)",
+       ""},
+      {"no_file", {"plan"}, 64, "", "missing the plan FILE"},
+      {"two_files", {"plan", plan_, plan_}, 64, "", "unexpected argument"},
+      {"bad_format", {"plan", plan_, "--format", "xml"}, 64, "", "invalid --format 'xml'"},
+      {"unknown_option", {"plan", plan_, "--amount", "1"}, 64, "", "unknown option '--amount'"},
+      {"rates_without_value", {"plan", plan_, "--rates"}, 64, "", "--rates needs a value"},
+      {"format_twice",
+       {"plan", plan_, "--format", "csv", "--format", "json"},
+       64,
+       "",
+       "--format given twice"},
+      {"help", {"plan", plan_, "--help"}, 0, "gjj-cli plan FILE", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectOutcome(Run(c.args), c.exit_code, c.stdout_has, c.stderr_has);
+  }
+}
+
+TEST_F(CliPlanTest, JsonOfAWorkedPlanFromAFileAndFromStandardInput) {
+  const CliResult from_file = Run({"plan", plan_, "--rates", rates_, "--format", "json"});
+  EXPECT_EQ(from_file.exit_code, 0) << from_file.err;
+  EXPECT_EQ(from_file.out, kTwoMonthsJson);
+  const CliResult from_stdin =
+      RunShell("cat " + ShellQuote(plan_) + " | " +
+               Command({"plan", "-", "--rates", rates_, "--format", "json"}));
+  EXPECT_EQ(from_stdin.exit_code, 0) << from_stdin.err;
+  EXPECT_EQ(from_stdin.out, kTwoMonthsJson);
+  const CliResult bad_stdin = RunShell("printf '{' | " + Command({"plan", "-", "--rates", rates_}));
+  EXPECT_EQ(bad_stdin.exit_code, 2);
+  EXPECT_NE(bad_stdin.err.find("第1行第2列：JSON 没有写完"), std::string::npos) << bad_stdin.err;
+}
+
+// Without --rates: the table beside the build tree's program, then the user's file on top.
+TEST_F(CliPlanTest, FindsTheShippedTableAndTheUsersFile) {
+  const auto shipped = plan::ReadRateFile(ReadFile(GJJ_SHIPPED_RATES));
+  ASSERT_TRUE(std::holds_alternative<plan::RateTable>(shipped));
+  const std::string known = plan::DateText(*std::get<plan::RateTable>(shipped).KnownUntil());
+
+  const CliResult plain = Run({"plan", plan_, "--format", "json", "--no-rows"});
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_TRUE(plain.out.starts_with(R"({"rates_known_until":")" + known + "\"")) << plain.out;
+
+  Write("xdg/gjj/rates.json",
+        R"({"format":"gjj-rates","version":1,"series":{"lpr_5y":[["2099-01-20","3.40"]]}})");
+  const CliResult layered = Run({"plan", plan_, "--format", "json", "--no-rows"});
+  EXPECT_EQ(layered.exit_code, 0) << layered.err;
+  EXPECT_TRUE(layered.out.starts_with(R"({"rates_known_until":"2099-01-20")")) << layered.out;
+
+  Write("xdg/gjj/rates.json", "{");
+  const CliResult broken = Run({"plan", plan_});
+  EXPECT_EQ(broken.exit_code, 2);
+  EXPECT_NE(broken.err.find("gjj-cli: 利率表 “" + (dir_ / "xdg/gjj/rates.json").string() +
+                            "”：第1行第2列："),
+            std::string::npos)
+      << broken.err;
+}
+
+TEST_F(CliPlanTest, OutputThatCannotBeWrittenIsAFailure) {
+  for (const char* format : {"table", "json"}) {
+    SCOPED_TRACE(format);
+    const CliResult full =
+        RunShell(Command({"plan", plan_, "--rates", rates_, "--format", format}) + " >/dev/full");
+    EXPECT_EQ(full.exit_code, 74);
+    EXPECT_NE(full.err.find("cannot write the output"), std::string::npos) << full.err;
+  }
+  // A rejected plan whose error object cannot be written either: the write failure is reported.
+  const std::string bad = Write("bad.json", "[]");
+  const CliResult error =
+      RunShell(Command({"plan", bad, "--rates", rates_, "--format", "json"}) + " >/dev/full");
+  EXPECT_EQ(error.exit_code, 74);
+}
+
+}  // namespace
+}  // namespace gjj::cli::testing

@@ -1,0 +1,67 @@
+// Writing plans: the documented layout, and reading back exactly the plan written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlanErrors.h"
+#include "PlanFile.h"
+#include "PlanFileSupport.h"
+
+namespace gjj::plan::testing {
+namespace {
+
+TEST(PlanWriteTest, WritesKeysInTheDocumentedOrder) {
+  Plan plan;
+  plan.name = "房贷 \"A\"";
+  plan.start = D(2024, 1, 31);
+  plan.parts = {{PartKind::Provident, 12345, 12, Method::Principal, ProvidentRate{Home::Second}},
+                {PartKind::Commercial, 100, 1, Method::Installment,
+                 LprRate{LprTenor::OneYear, -5, Reprice::Anniversary}}};
+  plan.events = {{D(2024, 2, 1), 0, Prepay{1, Strategy::Lower}},
+                 {D(2024, 2, 1), 1, SpreadChange{7}}};
+  EXPECT_EQ(WritePlanFile(plan), R"({
+  "format": "gjj-plan",
+  "version": 1,
+  "name": "房贷 \"A\"",
+  "start": "2024-01-31",
+  "parts": [
+    {"kind": "provident", "amount": "123.45", "months": 12, "method": "principal", "rate": {"provident": "second"}},
+    {"kind": "commercial", "amount": "1.00", "months": 1, "method": "installment", "rate": {"lpr": "1y", "spread_bp": -5, "reprice": "anniversary"}}
+  ],
+  "events": [
+    {"date": "2024-02-01", "part": 0, "prepay": "0.01", "strategy": "lower"},
+    {"date": "2024-02-01", "part": 1, "spread_bp": 7}
+  ]
+}
+)");
+}
+
+TEST(PlanWriteTest, ReadsBackThePlanWritten) {
+  const Plan from_file = std::get<Plan>(ReadPlanFile(kPlanText, SmallTable()));
+  Plan control = from_file;
+  control.name = "a\"b\\c\n\t\x01 尾";
+  control.first_due.reset();
+  control.parts[2].rate = FixedRate{Rate{30250}};
+  std::get<Prepay>(control.events[0].action).strategy = Strategy::Lower;
+  Plan no_events = from_file;
+  no_events.events.clear();
+  Plan limits = from_file;
+  limits.parts[0].amount = Fen{10'000'000'000'000};
+  limits.parts[0].months = 1200;
+  limits.parts[2].rate = FixedRate{Rate{1000000}};
+  limits.events[1].action = RateChange{Rate{1}};
+
+  for (const Plan& plan : {from_file, control, no_events, limits}) {
+    SCOPED_TRACE(plan.name);
+    ASSERT_TRUE(CheckPlanFields(plan).empty());
+    const std::string text = WritePlanFile(plan);
+    const auto back = ReadPlanFile(text, SmallTable());
+    ASSERT_TRUE(std::holds_alternative<Plan>(back)) << std::get<FieldError>(back).field;
+    EXPECT_EQ(std::get<Plan>(back), plan);
+    EXPECT_EQ(WritePlanFile(std::get<Plan>(back)), text);
+  }
+}
+
+}  // namespace
+}  // namespace gjj::plan::testing
