@@ -50,6 +50,14 @@ changelog_version=$(zcat "$root/usr/share/doc/gjj/changelog.Debian.gz" | dpkg-pa
 example=$("$root/usr/bin/gjj-cli" --amount 100 --months 240 --rate 5.15) ||
   fail "the unpacked gjj-cli failed on the README's example"
 grep -q '6682\.70' <<<"$example" || fail "the unpacked gjj-cli did not show 6682.70"
+# An LPR part needs the rate table: the one in the package, beside the unpacked program.
+plan='{"format": "gjj-plan", "version": 1, "start": "2024-03-15", "parts": [{"kind": "commercial",
+  "amount": "1000000", "months": 240, "method": "installment",
+  "rate": {"lpr": "5y", "spread_bp": -30, "reprice": "january"}}]}'
+if [[ -f $root/usr/share/gjj/rates.json ]]; then
+  XDG_DATA_HOME="$root/none" "$root/usr/bin/gjj-cli" plan - --no-rows <<<"$plan" >/dev/null ||
+    fail "the unpacked gjj-cli plan could not use the packaged rate table"
+fi
 grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
   fail "the unpacked gjj --version does not say ${version%-*}"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package gjj_<version>-<revision>_<arch>.deb into out/ (or the folder given as
-# $1) and prints its path: a Release build in build-deb/ with Debian's hardening flags, then cpack
+# $1) and prints its path: a build in build-deb/ with Debian's flags and hardening, then cpack
 # (stripped programs, library dependencies from dpkg-shlibdeps). Changes nothing on the machine
 # beyond install-deps.sh.
 set -euo pipefail
@@ -16,8 +16,9 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cxxflags=$(dpkg-buildflags --get CXXFLAGS)
 ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGJJ_WERROR=ON \
-  -DGJJ_BUILD_TESTS=OFF -DGJJ_BUILD_BENCH=OFF \
+# Debian's flags decide the optimisation (-O2), as in Debian's own builds: Release would add -O3.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+  -DGJJ_WERROR=ON -DGJJ_BUILD_TESTS=OFF -DGJJ_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >&2
 cmake --build "$build" -j"$(nproc)" >&2
