@@ -47,6 +47,7 @@ std::vector<RateStep> PartRateSteps(const Plan& plan, int part_index, const Rate
   const Date start = plan.start;
   const auto from_day = [&](Date d) { return d < start ? start : d; };
   std::vector<Setting> settings;
+  settings.reserve(static_cast<std::size_t>(part.months / 12 + 2) + plan.events.size());
   const auto add = [&](Date from, int rank, Date written, int event, Rate rate) {
     settings.push_back({from, rank, written, event, rate});
   };
@@ -115,15 +116,37 @@ std::vector<RateStep> PartRateSteps(const Plan& plan, int part_index, const Rate
 
   // The start setting stays first: everything else is dated on or after it with a higher rank
   // on its day.
-  std::stable_sort(settings.begin(), settings.end(), [](const Setting& a, const Setting& b) {
+  const auto before = [](const Setting& a, const Setting& b) {
     if (a.from != b.from) return a.from < b.from;
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.written < b.written;
-  });
+  };
+  if (!std::is_sorted(settings.begin(), settings.end(), before))
+    std::stable_sort(settings.begin(), settings.end(), before);
   std::vector<RateStep> steps;
   steps.reserve(settings.size());
   for (const Setting& s : settings) steps.push_back({s.from, s.rate, s.event});
   return steps;
+}
+
+std::vector<PeriodRate> PartPeriodRates(const Plan& plan, int part, const RateTable& rates,
+                                        const DueCalendar& calendar) {
+  // The last day a period of the part can start: due date months − 1 (prepayments only shorten).
+  const int months = plan.parts.at(static_cast<std::size_t>(part)).months;
+  const Date horizon = months > 1 ? calendar.Due(months - 1) : plan.start;
+  const std::vector<RateStep> steps = PartRateSteps(plan, part, rates, horizon);
+  std::vector<PeriodRate> periods;
+  periods.reserve(steps.size());
+  Date last_day = plan.start;
+  long from = 1;
+  for (const RateStep& step : steps) {
+    if (step.from != last_day) from = calendar.FirstPeriodFrom(last_day = step.from);
+    // The last step before a period's start rules it; a step that keeps the rate changes nothing.
+    if (!periods.empty() && periods.back().from_period == from) periods.pop_back();
+    if (!periods.empty() && periods.back().rate == step.rate) continue;
+    periods.push_back({from, step.rate, step.event});
+  }
+  return periods;
 }
 
 }  // namespace gjj::plan

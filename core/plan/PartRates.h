@@ -4,9 +4,9 @@
 // the period starts.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
+#include "DueCalendar.h"
 #include "PlanTypes.h"
 #include "RateTable.h"
 
@@ -18,27 +18,23 @@ struct RateStep {
   int event = -1;  // the plan event that set it; -1 for the start, a repricing or a table change
 };
 
-// The settings of plans.parts[part] up to `horizon` (the last day a period of the part can
+// The settings of plan.parts[part] up to `horizon` (the last day a period of the part can
 // start), ordered so that the last one dated on or before a day is the one in force. An event
 // dated before the start counts from the start. Throws std::invalid_argument when the table has
 // no rate for a day the part needs one.
 std::vector<RateStep> PartRateSteps(const Plan& plan, int part, const RateTable& rates,
                                     Date horizon);
 
-// Walks the steps forward through increasing days.
-class RateCursor {
- public:
-  explicit RateCursor(const std::vector<RateStep>& steps) : steps_(&steps) {}
-  // The step in force on `day`; days must not decrease between calls.
-  const RateStep& At(Date day) {
-    const auto& steps = *steps_;
-    while (next_ < steps.size() && steps[next_].from <= day) ++next_;
-    return steps[next_ - 1];
-  }
-
- private:
-  const std::vector<RateStep>* steps_;
-  std::size_t next_ = 1;  // steps[0] is the start, in force from the first day
+// A part's rates by period: entry j rules the periods from `from_period` up to the next entry's;
+// the first entry rules period 1. Where several steps fall before one period's start, the last
+// one is kept; a step that leaves the rate as it was is left out.
+struct PeriodRate {
+  long from_period;
+  Rate rate;
+  int event = -1;
 };
+
+std::vector<PeriodRate> PartPeriodRates(const Plan& plan, int part, const RateTable& rates,
+                                        const DueCalendar& calendar);
 
 }  // namespace gjj::plan

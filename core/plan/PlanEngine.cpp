@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
+#include "DueCalendar.h"
 #include "ExactPayment.h"
 #include "PartRates.h"
-#include "PlanDates.h"
 #include "PlanText.h"
 #include "Rounding.h"
 
@@ -40,10 +40,15 @@ void CheckComputable(const Plan& plan) {
   }
 }
 
-Fen Add(Fen a, Fen b) {
+[[noreturn]] void ThrowTooLarge() {
+  throw std::invalid_argument("plan cannot be computed: sums exceed 64 bits");
+}
+
+// Sums across parts: thousands of parts at the largest amounts could leave 64 bits.
+inline Fen Add(Fen a, Fen b) {
   Fen sum;
-  if (__builtin_add_overflow(a, b, &sum))
-    throw std::invalid_argument("plan cannot be computed: sums exceed 64 bits");
+  if (__builtin_add_overflow(a, b, &sum)) [[unlikely]]
+    ThrowTooLarge();
   return sum;
 }
 
@@ -60,17 +65,6 @@ std::string PartName(int part) {
   return "贷款" + std::to_string(part + 1);
 }
 
-// The first due date number on or after `day`.
-long FirstDueOnOrAfter(Date first_due, unsigned anchor, Date day) {
-  if (day <= first_due) return 1;
-  const int months = (static_cast<int>(day.year()) - static_cast<int>(first_due.year())) * 12 +
-                     static_cast<int>(static_cast<unsigned>(day.month())) -
-                     static_cast<int>(static_cast<unsigned>(first_due.month()));
-  // Due date months + 1 falls in day's month; if it is before the day, the next one is it.
-  const long k = months + 1;
-  return AddMonths(first_due, months, anchor) < day ? k + 1 : k;
-}
-
 struct PrepayOn {
   long due;  // due date number it is applied on
   int event;
@@ -79,24 +73,19 @@ struct PrepayOn {
 // What stays the same between the plan and its baseline.
 struct Setup {
   const Plan& plan;
-  Date first_due;
-  unsigned anchor;
-  std::vector<std::vector<RateStep>> steps;  // per part
-  std::vector<PrepayOn> prepays;             // by due date, file order on one date
+  DueCalendar calendar;
+  std::vector<std::vector<PeriodRate>> rates;  // per part
+  std::vector<PrepayOn> prepays;               // by due date, file order on one date
 };
 
 Setup MakeSetup(const Plan& plan, const RateTable& rates) {
-  Setup s{plan, FirstDue(plan), AnchorDay(plan), {}, {}};
-  s.steps.reserve(plan.parts.size());
-  for (std::size_t p = 0; p < plan.parts.size(); ++p) {
-    const int months = plan.parts[p].months;
-    const Date horizon = months > 1 ? AddMonths(s.first_due, months - 2, s.anchor) : plan.start;
-    s.steps.push_back(PartRateSteps(plan, static_cast<int>(p), rates, horizon));
-  }
+  Setup s{plan, DueCalendar(plan), {}, {}};
+  s.rates.reserve(plan.parts.size());
+  for (std::size_t p = 0; p < plan.parts.size(); ++p)
+    s.rates.push_back(PartPeriodRates(plan, static_cast<int>(p), rates, s.calendar));
   for (std::size_t e = 0; e < plan.events.size(); ++e)
     if (std::holds_alternative<Prepay>(plan.events[e].action))
-      s.prepays.push_back(
-          {FirstDueOnOrAfter(s.first_due, s.anchor, plan.events[e].date), static_cast<int>(e)});
+      s.prepays.push_back({s.calendar.FirstDueOnOrAfter(plan.events[e].date), static_cast<int>(e)});
   std::stable_sort(s.prepays.begin(), s.prepays.end(),
                    [](const PrepayOn& a, const PrepayOn& b) { return a.due < b.due; });
   return s;
@@ -104,7 +93,8 @@ Setup MakeSetup(const Plan& plan, const RateTable& rates) {
 
 struct PartRun {
   const Part* part;
-  RateCursor cursor;
+  const std::vector<PeriodRate>* rates;
+  std::size_t next_rate;  // the entry that takes over next
   Fen balance;
   long last;      // the last scheduled period
   Fen level = 0;  // A (installments) or c (equal principal)
@@ -130,15 +120,14 @@ RunTotals Simulate(const Setup& s, bool with_prepays, PlanResult* out, std::vect
   runs.reserve(plan.parts.size());
   for (std::size_t p = 0; p < plan.parts.size(); ++p) {
     const Part& part = plan.parts[p];
-    runs.push_back(PartRun{&part, RateCursor(s.steps[p]), part.amount, part.months, 0, Rate{}});
+    runs.push_back(PartRun{&part, &s.rates[p], 1, part.amount, part.months, 0, s.rates[p][0].rate});
   }
   const std::size_t prepay_count = with_prepays ? s.prepays.size() : 0;
   std::size_t next_prepay = 0;
   std::size_t running = runs.size();
   RunTotals totals;
-  Date period_start = plan.start;
   for (long k = 1; running > 0; ++k) {
-    const Date due = AddMonths(s.first_due, static_cast<int>(k - 1), s.anchor);
+    const Date due = s.calendar.Due(k);
     PlanRow* row = nullptr;
     if constexpr (kRows) {
       row = &out->rows.emplace_back();
@@ -152,18 +141,19 @@ RunTotals Simulate(const Setup& s, bool with_prepays, PlanResult* out, std::vect
       r.active = r.balance > 0;
       if (!r.active) continue;
       const bool installment = r.part->method == Method::Installment;
-      const RateStep& step = r.cursor.At(period_start);
       if (k == 1) {
-        r.rate = step.rate;
         r.level = installment ? InstallmentPayment(r.balance, r.last, r.rate)
                               : RoundHalfAwayFromZero<Fen>(r.balance, r.last);
-      } else if (step.rate != r.rate) {
-        if constexpr (kRows)
-          row->notes.push_back({NoteKind::RateChange, static_cast<int>(p), step.event,
-                                "利率调整 " + PartName(static_cast<int>(p)) + " " +
-                                    RateText(r.rate) + "% → " + RateText(step.rate) + "%"});
-        r.rate = step.rate;
-        if (installment) r.level = InstallmentPayment(r.balance, r.last - k + 1, r.rate);
+      } else if (r.next_rate < r.rates->size() && (*r.rates)[r.next_rate].from_period == k) {
+        const PeriodRate& next = (*r.rates)[r.next_rate++];
+        if (next.rate != r.rate) {
+          if constexpr (kRows)
+            row->notes.push_back({NoteKind::RateChange, static_cast<int>(p), next.event,
+                                  "利率调整 " + PartName(static_cast<int>(p)) + " " +
+                                      RateText(r.rate) + "% → " + RateText(next.rate) + "%"});
+          r.rate = next.rate;
+          if (installment) r.level = InstallmentPayment(r.balance, r.last - k + 1, r.rate);
+        }
       }
       const Fen interest = Interest(r.balance, r.rate);
       const Fen principal =
@@ -226,21 +216,22 @@ RunTotals Simulate(const Setup& s, bool with_prepays, PlanResult* out, std::vect
     totals.payment = Add(totals.payment, row_payment);
     totals.periods = k;
     totals.last_due = due;
-    period_start = due;
   }
   for (const PartRun& r : runs) totals.interest = Add(totals.interest, r.interest);
   if constexpr (kRows) {
     out->parts.reserve(runs.size());
     for (const PartRun& r : runs)
       out->parts.push_back({r.part->kind, r.part->method, r.part->amount, r.periods,
-                            r.first_payment, r.interest, r.prepaid,
-                            AddMonths(s.first_due, static_cast<int>(r.periods - 1), s.anchor)});
+                            r.first_payment, r.interest, r.prepaid, s.calendar.Due(r.periods)});
   }
   return totals;
 }
 
 std::vector<YearRow> Years(const std::vector<PlanRow>& rows, std::size_t part_count) {
   std::vector<YearRow> years;
+  if (!rows.empty())
+    years.reserve(static_cast<std::size_t>(static_cast<int>(rows.back().date.year()) -
+                                           static_cast<int>(rows.front().date.year()) + 1));
   std::vector<std::size_t> slot(part_count);
   for (const PlanRow& row : rows) {
     const int year = static_cast<int>(row.date.year());
@@ -303,11 +294,8 @@ PlanResult RunPlan(const Plan& plan, const RateTable& rates) {
       skipped = !applied[e];
     } else {
       // A rate or spread event rules the periods that start on or after its date.
-      const long first_period =
-          event.date <= plan.start
-              ? 1
-              : FirstDueOnOrAfter(setup.first_due, setup.anchor, event.date) + 1;
-      skipped = result.parts[static_cast<std::size_t>(event.part)].periods < first_period;
+      skipped = result.parts[static_cast<std::size_t>(event.part)].periods <
+                setup.calendar.FirstPeriodFrom(event.date);
     }
     if (skipped) result.skipped_events.push_back(static_cast<int>(e));
   }

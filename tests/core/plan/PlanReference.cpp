@@ -18,18 +18,19 @@ namespace {
 using Q = mpq_class;
 using Z = mpz_class;
 
-// Nearest integer, halves away from zero.
-Z Round(const Q& x) {
-  const Q half(1, 2);
+// n / d (d > 0) to the nearest integer, halves away from zero.
+Z Round(const Z& n, const Z& d) {
   Z result;
-  if (x >= 0) {
-    mpz_fdiv_q(result.get_mpz_t(), Q(x + half).get_num_mpz_t(), Q(x + half).get_den_mpz_t());
-  } else {
-    const Q y = -x + half;
-    mpz_fdiv_q(result.get_mpz_t(), y.get_num_mpz_t(), y.get_den_mpz_t());
-    result = -result;
+  if (n >= 0) {
+    mpz_fdiv_q(result.get_mpz_t(), Z(2 * n + d).get_mpz_t(), Z(2 * d).get_mpz_t());
+    return result;
   }
-  return result;
+  mpz_fdiv_q(result.get_mpz_t(), Z(-2 * n + d).get_mpz_t(), Z(2 * d).get_mpz_t());
+  return -result;
+}
+
+Z Round(const Q& x) {
+  return Round(x.get_num(), x.get_den());
 }
 
 Fen ToFen(const Z& z) {
@@ -37,9 +38,11 @@ Fen ToFen(const Z& z) {
   return z.get_si();
 }
 
+// base^n of a fraction in lowest terms: numerator^n / denominator^n, still in lowest terms.
 Q Power(const Q& base, long n) {
-  Q result = 1;
-  for (long j = 0; j < n; ++j) result *= base;
+  Q result;
+  mpz_pow_ui(result.get_num_mpz_t(), base.get_num_mpz_t(), static_cast<unsigned long>(n));
+  mpz_pow_ui(result.get_den_mpz_t(), base.get_den_mpz_t(), static_cast<unsigned long>(n));
   return result;
 }
 
@@ -176,7 +179,7 @@ Q Monthly(std::int64_t e4) {
 // --- Payments -------------------------------------------------------------------------------
 
 Z Installment(const Z& balance, long m, const Q& i) {
-  if (i == 0) return Round(Q(balance, m));
+  if (i == 0) return Round(balance, m);
   const Q grown = Power(1 + i, m);
   return Round(Q(balance) * i * grown / (grown - 1));
 }
@@ -218,17 +221,20 @@ std::vector<Period> RunPart(const Plan& plan, const RateTable& rates, int p) {
   const Calendar cal{plan};
   const Part& part = plan.parts[static_cast<std::size_t>(p)];
   const bool installment = part.method == Method::Installment;
+  std::vector<long> due_of_event;  // the due date each event falls on
+  for (const Event& ev : plan.events) due_of_event.push_back(cal.DueOnOrAfter(ev.date));
   std::vector<Period> periods;
   Z balance = part.amount;
   long last = part.months;
   Z level;
   std::int64_t previous_rate = 0;
+  Q i;
   for (long k = 1; balance > 0; ++k) {
     Period period{};
     const RateInForce rate = PartRate(plan, rates, p, cal.PeriodStart(k));
-    const Q i = Monthly(rate.e4);
+    if (k == 1 || rate.e4 != previous_rate) i = Monthly(rate.e4);
     if (k == 1) {
-      level = installment ? Installment(balance, last, i) : Round(Q(balance, last));
+      level = installment ? Installment(balance, last, i) : Round(balance, last);
     } else if (rate.e4 != previous_rate) {
       period.rate_note = RowNote{NoteKind::RateChange, p, rate.event,
                                  "利率调整 " + PartLabel(p) + " " + RateText(Rate{previous_rate}) +
@@ -236,7 +242,7 @@ std::vector<Period> RunPart(const Plan& plan, const RateTable& rates, int p) {
       if (installment) level = Installment(balance, last - k + 1, i);
     }
     previous_rate = rate.e4;
-    const Z interest = Round(Q(balance) * i);
+    const Z interest = Round(balance * rate.e4, 10000 * 1200);  // B·i with i = R / 1200
     Z principal;
     if (k == last) {
       principal = balance;
@@ -252,7 +258,7 @@ std::vector<Period> RunPart(const Plan& plan, const RateTable& rates, int p) {
     for (std::size_t e = 0; e < plan.events.size(); ++e) {
       const Event& ev = plan.events[e];
       const auto* prepay = std::get_if<Prepay>(&ev.action);
-      if (!prepay || ev.part != p || cal.DueOnOrAfter(ev.date) != k || balance == 0) continue;
+      if (!prepay || ev.part != p || due_of_event[e] != k || balance == 0) continue;
       if (prepay->amount >= balance) {
         period.prepays.push_back({static_cast<int>(e), ToFen(balance)});
         balance = 0;
@@ -262,7 +268,7 @@ std::vector<Period> RunPart(const Plan& plan, const RateTable& rates, int p) {
       balance -= prepay->amount;
       const long left = last - k;
       if (prepay->strategy == Strategy::Lower) {
-        level = installment ? Installment(balance, left, i) : Round(Q(balance, left));
+        level = installment ? Installment(balance, left, i) : Round(balance, left);
       } else if (installment) {
         last = k + Shortened(level, balance, left, i);
       } else if (level > 0) {

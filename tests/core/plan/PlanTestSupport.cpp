@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <type_traits>
 
 #include "PlanText.h"
 
@@ -90,49 +91,66 @@ Event SpreadOn(const char* date, int part, int spread_bp) {
 
 namespace {
 
-template <class T>
-bool Differ(std::ostringstream& out, const std::string& what, const T& actual, const T& expected) {
+// Names the field only when it differs: the comparison runs over thousands of plans.
+template <class T, class Name>
+bool Differ(std::ostringstream& out, const Name& what, const T& actual, const T& expected) {
   if (actual == expected) return false;
-  out << what << ": got " << actual << ", expected " << expected;
+  if constexpr (std::is_invocable_v<Name>)
+    out << what();
+  else
+    out << what;
+  out << ": got " << actual << ", expected " << expected;
   return true;
 }
 
-bool Differ(std::ostringstream& out, const std::string& what, Date actual, Date expected) {
-  return Differ(out, what, DateText(actual), DateText(expected));
+template <class Name>
+bool Differ(std::ostringstream& out, const Name& what, Date actual, Date expected) {
+  return actual != expected && Differ(out, what, DateText(actual), DateText(expected));
 }
 
-bool Differ(std::ostringstream& out, const std::string& what, Rate actual, Rate expected) {
-  return Differ(out, what, RateText(actual), RateText(expected));
+template <class Name>
+bool Differ(std::ostringstream& out, const Name& what, Rate actual, Rate expected) {
+  return actual != expected && Differ(out, what, RateText(actual), RateText(expected));
 }
 
 bool DifferRows(std::ostringstream& out, const std::vector<PlanRow>& a,
                 const std::vector<PlanRow>& b) {
   if (Differ(out, "row count", a.size(), b.size())) return true;
   for (std::size_t r = 0; r < a.size(); ++r) {
-    const std::string at = "row " + std::to_string(r + 1) + " ";
-    if (Differ(out, at + "period", a[r].period, b[r].period) ||
-        Differ(out, at + "date", a[r].date, b[r].date) ||
-        Differ(out, at + "payment", a[r].payment, b[r].payment) ||
-        Differ(out, at + "part count", a[r].parts.size(), b[r].parts.size()) ||
-        Differ(out, at + "note count", a[r].notes.size(), b[r].notes.size()))
+    const auto at = [r](const char* field) {
+      return [r, field] { return "row " + std::to_string(r + 1) + " " + field; };
+    };
+    if (Differ(out, at("period"), a[r].period, b[r].period) ||
+        Differ(out, at("date"), a[r].date, b[r].date) ||
+        Differ(out, at("payment"), a[r].payment, b[r].payment) ||
+        Differ(out, at("part count"), a[r].parts.size(), b[r].parts.size()) ||
+        Differ(out, at("note count"), a[r].notes.size(), b[r].notes.size()))
       return true;
     for (std::size_t p = 0; p < a[r].parts.size(); ++p) {
       const PartRow &x = a[r].parts[p], &y = b[r].parts[p];
-      const std::string in = at + "part " + std::to_string(y.part) + " ";
-      if (Differ(out, in + "index", x.part, y.part) || Differ(out, in + "rate", x.rate, y.rate) ||
-          Differ(out, in + "payment", x.payment, y.payment) ||
-          Differ(out, in + "interest", x.interest, y.interest) ||
-          Differ(out, in + "principal", x.principal, y.principal) ||
-          Differ(out, in + "prepaid", x.prepaid, y.prepaid) ||
-          Differ(out, in + "remaining", x.remaining, y.remaining))
+      const auto in = [r, &y](const char* field) {
+        return [r, &y, field] {
+          return "row " + std::to_string(r + 1) + " part " + std::to_string(y.part) + " " + field;
+        };
+      };
+      if (Differ(out, in("index"), x.part, y.part) || Differ(out, in("rate"), x.rate, y.rate) ||
+          Differ(out, in("payment"), x.payment, y.payment) ||
+          Differ(out, in("interest"), x.interest, y.interest) ||
+          Differ(out, in("principal"), x.principal, y.principal) ||
+          Differ(out, in("prepaid"), x.prepaid, y.prepaid) ||
+          Differ(out, in("remaining"), x.remaining, y.remaining))
         return true;
     }
     for (std::size_t n = 0; n < a[r].notes.size(); ++n) {
       const RowNote &x = a[r].notes[n], &y = b[r].notes[n];
-      const std::string in = at + "note " + std::to_string(n) + " ";
-      if (Differ(out, in + "kind", static_cast<int>(x.kind), static_cast<int>(y.kind)) ||
-          Differ(out, in + "part", x.part, y.part) || Differ(out, in + "event", x.event, y.event) ||
-          Differ(out, in + "text", x.text, y.text))
+      const auto in = [r, n](const char* field) {
+        return [r, n, field] {
+          return "row " + std::to_string(r + 1) + " note " + std::to_string(n) + " " + field;
+        };
+      };
+      if (Differ(out, in("kind"), static_cast<int>(x.kind), static_cast<int>(y.kind)) ||
+          Differ(out, in("part"), x.part, y.part) || Differ(out, in("event"), x.event, y.event) ||
+          Differ(out, in("text"), x.text, y.text))
         return true;
     }
   }

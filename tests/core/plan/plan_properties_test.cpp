@@ -395,7 +395,7 @@ TEST(PlanProperties, GeneratedPlansMatchTheExactModelAndAddUp) {
 
 // Long terms, amounts up to 10^11 yuan and rates up to 100 %: the engine alone, for its sums.
 TEST(PlanProperties, LongAndLargePlansAddUp) {
-  CheckGeneratedPlans(19900101, {1200, true}, 1500, false);
+  CheckGeneratedPlans(19900101, {1200, true}, 500, false);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// The plan engine on a 30-year combined loan (provident and LPR parts, installments, 360 due
+// dates): with 30 repricings and 12 prepayments, and the same rows with nothing happening,
+// beside a bare loop that builds the same rows with plain 64-bit arithmetic. Prints the ratio
+// of the quiet plan to the bare loop and the full plan's time against their targets.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "PlanDates.h"
+#include "PlanEngine.h"
+#include "PlanText.h"
+#include "RecordingReporter.h"
+
+namespace gjj::plan {
+namespace {
+
+constexpr int kMonths = 360;
+constexpr Fen kProvident = 80'000'000;    // 800,000 yuan
+constexpr Fen kCommercial = 150'000'000;  // 1,500,000 yuan
+
+Date D(int y, unsigned m, unsigned d) {
+  return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+// A 5-year LPR that moves every December until 2054, so each 1 January from 2026 to 2055
+// reprices the commercial part to a new rate; or one that never moves.
+RateTable Rates(bool moving) {
+  RateTable t;
+  auto& lpr = t.series[static_cast<std::size_t>(Series::Lpr5y)];
+  lpr.push_back({D(2019, 8, 20), Rate{35000}});
+  if (moving)
+    for (int y = 2025; y <= 2054; ++y) lpr.push_back({D(y, 12, 20), Rate{33500 + (y % 3) * 1500}});
+  t.series[static_cast<std::size_t>(Series::ProvidentFirstGt5)].push_back(
+      {D(2024, 5, 18), Rate{26000}});
+  return t;
+}
+
+Plan QuietPlan() {
+  Plan plan;
+  plan.start = D(2025, 3, 15);
+  plan.parts = {
+      Part{PartKind::Provident, kProvident, kMonths, Method::Installment, ProvidentRate{}},
+      Part{PartKind::Commercial, kCommercial, kMonths, Method::Installment,
+           LprRate{LprTenor::FiveYear, -30, Reprice::January}}};
+  return plan;
+}
+
+// Twelve prepayments every two years: 30,000 yuan shortening the provident part, 50,000 yuan
+// lowering the commercial part's payment (so it keeps all its repricings).
+Plan FullPlan() {
+  Plan plan = QuietPlan();
+  for (int n = 0; n < 12; ++n) {
+    const bool provident = n % 2 == 0;
+    plan.events.push_back(Event{D(2026 + 2 * n, 6, 1), provident ? 0 : 1,
+                                Prepay{provident ? 3'000'000 : 5'000'000,
+                                       provident ? Strategy::Shorten : Strategy::Lower}});
+  }
+  return plan;
+}
+
+void RunEngine(benchmark::State& state, const Plan& plan, const RateTable& rates) {
+  long rows = 0, changes = 0, prepays = 0;
+  for (auto _ : state) {
+    PlanResult result = RunPlan(plan, rates);
+    rows = static_cast<long>(result.rows.size());
+    benchmark::DoNotOptimize(result);
+  }
+  // What the run did, so the table shows the plan is the one described.
+  const PlanResult result = RunPlan(plan, rates);
+  for (const PlanRow& row : result.rows)
+    for (const RowNote& note : row.notes) ++(note.kind == NoteKind::RateChange ? changes : prepays);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["repricings"] = static_cast<double>(changes);
+  state.counters["prepayments"] = static_cast<double>(prepays);
+}
+
+// The same rows without the engine: payments from the closed form in double, each period's
+// interest = round(B·i) in int64, into rows of the result's shape with their due dates.
+void BareLoop(benchmark::State& state) {
+  const Fen amounts[2] = {kProvident, kCommercial};
+  const std::int64_t rates[2] = {26000, 32000};
+  Fen payments[2];
+  for (int p = 0; p < 2; ++p) {
+    const double i = static_cast<double>(rates[p]) / kMonthlyRateDenominator;
+    const double grown = std::pow(1 + i, kMonths);
+    payments[p] = std::llround(static_cast<double>(amounts[p]) * i * grown / (grown - 1));
+  }
+  const Date first_due = D(2025, 4, 15);
+  for (auto _ : state) {
+    std::vector<PlanRow> rows;
+    rows.reserve(kMonths);
+    Fen balance[2] = {amounts[0], amounts[1]};
+    benchmark::DoNotOptimize(balance);
+    for (long k = 1; k <= kMonths; ++k) {
+      PlanRow& row = rows.emplace_back();
+      row.period = k;
+      row.date = AddMonths(first_due, static_cast<int>(k - 1), 15);
+      row.parts.reserve(2);
+      for (int p = 0; p < 2; ++p) {
+        const Fen interest =
+            (balance[p] * rates[p] + kMonthlyRateDenominator / 2) / kMonthlyRateDenominator;
+        const Fen principal =
+            k == kMonths ? balance[p] : std::min(payments[p] - interest, balance[p]);
+        balance[p] -= principal;
+        row.parts.push_back(
+            {p, Rate{rates[p]}, interest + principal, interest, principal, 0, balance[p]});
+        row.payment += interest + principal;
+      }
+    }
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  static const RateTable moving = Rates(true), flat = Rates(false);
+  static const Plan full = FullPlan(), quiet = QuietPlan();
+  benchmark::RegisterBenchmark("Plan/full", [](benchmark::State& s) {
+    RunEngine(s, full, moving);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Plan/no_events", [](benchmark::State& s) {
+    RunEngine(s, quiet, flat);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BareLoop/same_rows", BareLoop)->Unit(benchmark::kMicrosecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace gjj::plan
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  gjj::bench::RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const auto& seconds = reporter.Seconds();
+  std::printf("\nRatios of CPU time (lower is better):\n");
+  gjj::bench::PrintRatio(seconds, "Plan/no_events", "BareLoop/same_rows", 2.0);
+  if (const auto full = seconds.find("Plan/full"); full != seconds.end()) {
+    const double us = full->second * 1e6;
+    std::printf("%-48s   %-40s %6.1f us (target <= 200 us) %s\n", "Plan/full", "", us,
+                us <= 200 ? "ok" : "MISSED");
+  }
+  std::fflush(stdout);
+  return 0;
+}
