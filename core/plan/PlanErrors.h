@@ -12,7 +12,7 @@ namespace gjj::plan {
 
 struct FieldError {
   std::string field;    // "parts[1].amount", "events[0]", "" for malformed JSON
-  std::string message;  // Chinese text for the user; malformed JSON begins with "line L, column C"
+  std::string message;  // Chinese text for the user; malformed JSON begins with "第L行第C列："
 };
 
 // The checks that tie fields together, on a plan whose fields each passed their own rules:

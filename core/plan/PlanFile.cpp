@@ -303,12 +303,17 @@ struct PlanReader {
     const Value* parts = fields.Required("parts");
     readable.parts = parts != nullptr && parts->kind == Kind::Array && !parts->items.empty();
     if (parts != nullptr && !readable.parts) problems.Add(parts->at, "parts", msg::kParts);
-    // One part too many is met where it begins; the parts before it are still read.
-    if (readable.parts && parts->items.size() > kMaxParts)
+    // One part too many is met where it begins; the parts before it are still read, but the
+    // event indexes are not checked against a list cut short.
+    if (readable.parts && parts->items.size() > kMaxParts) {
       problems.Add(parts->items[kMaxParts].at, "parts", msg::kParts);
-    if (readable.parts)
-      for (std::size_t k = 0; k < std::min(parts->items.size(), kMaxParts); ++k)
+      for (std::size_t k = 0; k < kMaxParts; ++k)
         plan.parts.push_back(ReadPart(parts->items[k], k));
+      readable.parts = false;
+    } else if (readable.parts) {
+      for (std::size_t k = 0; k < parts->items.size(); ++k)
+        plan.parts.push_back(ReadPart(parts->items[k], k));
+    }
     const Value* events = fields.Find("events");
     if (events != nullptr && events->kind != Kind::Array)
       problems.Add(events->at, "events", msg::kEvents);

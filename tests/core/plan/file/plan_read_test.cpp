@@ -375,6 +375,12 @@ TEST(PlanReadTest, ReportsTheFirstProblemInTheDocument) {
       {"earlier_field_of_two", both_bad, "parts[0].amount", "金额"},
       {"bad_part_before_one_too_many", ManyParts(101, 99), "parts[99].amount", "金额"},
       {"one_too_many_before_its_fields", ManyParts(102, 100), "parts", "贷款列表"},
+      // Part 100 exists in the file: the list is what is wrong, not the event before it.
+      {"event_on_a_part_beyond_the_limit",
+       Edited(
+           ManyParts(101), R"("parts")",
+           R"("events":[{"date":"2024-05-01","part":100,"prepay":"1","strategy":"lower"}],"parts")"),
+       "parts", "贷款列表"},
       {"document_order_not_key_order", swapped, "parts[0].months", "期数"},
       {"cross_field_before_later_field",
        Edited(Edited(p, "2024-04-15", "2024-03-01"), R"("600000")", R"("0")"), "first_due",
