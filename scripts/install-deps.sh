@@ -15,6 +15,8 @@ packages=(
   fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core fontconfig
   # asset generator, locales for the comma-separator tests, desktop checks
   python3 python3-pil locales xvfb xauth xdotool imagemagick x11-utils poppler-utils bc
+  # manual pages from --help, the Debian package and the desktop metadata checks
+  help2man dpkg-dev file lintian appstream desktop-file-utils shared-mime-info librsvg2-bin
 )
 
 missing=()
