@@ -5,7 +5,6 @@
 
 #include "FontSubstitutes.h"
 #include "GuiArguments.h"
-#include "HttpFetch.h"
 #include "LocaleSeparators.h"
 #include "QtTranslations.h"
 #include "UFrmMain.h"
@@ -26,7 +25,6 @@ std::vector<std::string> ArgumentsAfterQt() {
 int main(int argc, char** argv) {
   if (const std::optional<int> rc = gjj::app::AnswerInfoRequest(argc, argv)) return *rc;
 
-  gjj::InitHttpOnce();  // before any thread: the update check starts with the window
   QApplication app(argc, argv);
   const gjj::app::GuiCommand command = gjj::app::ParseGuiArguments(ArgumentsAfterQt());
   if (command.kind == gjj::app::GuiCommand::Kind::kUsageError) {

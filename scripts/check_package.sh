@@ -18,10 +18,11 @@ fail() {
 }
 
 # What the package promises: the programs, the desktop's view of them, the icons, the manuals
-# and Debian's policy files; the rate table too once the source has one.
+# and Debian's policy files, the HTTP module the update check loads; the rate table too once the
+# source has one.
 version=$(dpkg-deb -f "$deb" Version)
 expected=(
-  usr/bin/gjj usr/bin/gjj-cli
+  usr/bin/gjj usr/bin/gjj-cli usr/lib/gjj/gjj_http.so
   usr/share/applications/gjj.desktop usr/share/mime/packages/gjj.xml
   usr/share/metainfo/com.example.gjj_calc.metainfo.xml
   usr/share/man/man1/gjj.1.gz usr/share/man/man1/gjj-cli.1.gz
@@ -35,11 +36,14 @@ done
 for path in "${expected[@]}"; do
   [[ -f $root/$path ]] || fail "the package lacks /$path"
 done
-for program in gjj gjj-cli; do
-  file -b "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+for program in bin/gjj bin/gjj-cli lib/gjj/gjj_http.so; do
+  file -b "$root/usr/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
+! ldd "$root/usr/lib/gjj/gjj_http.so" | grep -q 'not found' ||
+  fail "the HTTP module needs a library the package does not depend on"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libc6; do
+# libcurl4 comes from the HTTP module alone: the programs do not link it.
+for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libcurl4 libc6; do
   grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep"
 done
 changelog_version=$(zcat "$root/usr/share/doc/gjj/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)

@@ -1,152 +1,87 @@
 #include "HttpFetch.h"
 
-#include <curl/curl.h>
+#include <dlfcn.h>
 
-#include <memory>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
 
-#include "HttpResponse.h"
+#include "HttpModule.h"
 
 namespace gjj {
 namespace {
 
-struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-template <typename T>
-using CurlPtr = std::unique_ptr<T, CurlDeleter>;
-
-std::string UrlPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
-  std::string result(text);
-  curl_free(text);
-  return result;
+// Where the module is: beside the program's folder as installed (<prefix>/lib/gjj) and as built
+// (<build>/lib/gjj), then where this build put it, for programs elsewhere in the build tree
+// (tests).
+std::vector<std::filesystem::path> ModulePlaces() {
+  std::vector<std::filesystem::path> places;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) places.push_back(exe.parent_path() / GJJ_HTTP_MODULE_FROM_BIN);
+  places.emplace_back(GJJ_HTTP_MODULE_BUILD_PATH);
+  return places;
 }
 
-// The parsed URL, stripped of anything that would add a header (user, password), and the Host
-// value; nullptr when the URL is not absolute http.
-CurlPtr<CURLU> ParseHttpUrl(const std::string& text, std::string& host_value) {
-  CurlPtr<CURLU> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return nullptr;
-  if (UrlPart(url.get(), CURLUPART_SCHEME) != "http") return nullptr;
-  curl_url_set(url.get(), CURLUPART_USER, nullptr, 0);
-  curl_url_set(url.get(), CURLUPART_PASSWORD, nullptr, 0);
-  curl_url_set(url.get(), CURLUPART_OPTIONS, nullptr, 0);
-  host_value = UrlPart(url.get(), CURLUPART_HOST);
-  if (host_value.empty()) return nullptr;
-  const std::string port = UrlPart(url.get(), CURLUPART_PORT);  // empty when the URL names none
-  if (!port.empty() && port != "80") host_value += ":" + port;
-  return url;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* reader) {
-  try {
-    const std::string_view line(data, size * count);
-    if (static_cast<HttpResponseReader*>(reader)->OnHeaderLine(line)) return size * count;
-  } catch (...) {
+// The module's table, or nullptr when no place holds a module of this build's interface. The
+// module stays loaded: the update thread may still use it at exit.
+const HttpModuleApi* LoadModule() {
+  std::string why = "not found";
+  for (const auto& place : ModulePlaces()) {
+    void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      if (const char* error = ::dlerror()) why = error;
+      continue;
+    }
+    using Entry = const HttpModuleApi* (*)();
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, kHttpModuleEntry));
+    const HttpModuleApi* api = entry != nullptr ? entry() : nullptr;
+    if (api != nullptr && api->abi == kHttpModuleAbi) return api;
+    why = place.string() + ": not a module of this build";
+    ::dlclose(handle);
   }
-  return 0;  // any other count stops the transfer
+  std::fprintf(stderr, "gjj: no HTTP module, nothing is fetched (%s)\n", why.c_str());
+  return nullptr;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* reader) {
-  try {
-    const std::string_view bytes(data, size * count);
-    if (static_cast<HttpResponseReader*>(reader)->OnBodyBytes(bytes)) return size * count;
-  } catch (...) {
-  }
-  return 0;
-}
-
-TransportEnd EndOf(CURLcode code) {
-  switch (code) {
-    case CURLE_OK:
-      return TransportEnd::kClean;
-    case CURLE_PARTIAL_FILE:
-      return TransportEnd::kClosedEarly;
-    case CURLE_WRITE_ERROR:
-      return TransportEnd::kStopped;
-    default:
-      return TransportEnd::kFailed;
-  }
+const HttpModuleApi* Module() {
+  static std::once_flag once;
+  static const HttpModuleApi* api = nullptr;
+  std::call_once(once, [] {
+    try {
+      api = LoadModule();
+      if (api != nullptr) api->init();
+    } catch (...) {
+      api = nullptr;
+    }
+  });
+  return api;
 }
 
 }  // namespace
 
 void InitHttpOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  Module();
 }
 
 std::optional<std::string> HostHeaderValue(const std::string& url) {
-  std::string host;
-  if (!ParseHttpUrl(url, host)) return std::nullopt;
-  return host;
+  const HttpModuleApi* api = Module();
+  return api != nullptr ? api->host_header_value(url) : std::nullopt;
 }
 
-std::optional<std::string> HttpGetBody(const std::string& url_text, const HttpLimits& limits) {
+HttpReply HttpGet(const HttpRequest& request) {
+  const HttpModuleApi* api = Module();
+  return api != nullptr ? api->get(request) : HttpReply{};
+}
+
+std::optional<std::string> HttpGetBody(const std::string& url, const HttpLimits& limits) {
   try {
-    InitHttpOnce();
-    std::string host;
-    CurlPtr<CURLU> url = ParseHttpUrl(url_text, host);
-    if (!url) return std::nullopt;
-
-    // The request is these headers and nothing else, in this order. The empty "Host:" first
-    // drops curl's own Host; without it curl would move ours up to the request line.
-    const std::string host_line = "Host: " + host;
-    CurlPtr<curl_slist> headers;
-    for (const char* line :
-         {"Host:", "Content-Type: text/html", host_line.c_str(), "Accept: text/html, */*",
-          "User-Agent: Mozilla/3.0 (compatible; Indy Library)"}) {
-      curl_slist* longer = curl_slist_append(headers.get(), line);
-      if (longer == nullptr) return std::nullopt;
-      if (!headers) headers.reset(longer);  // later appends keep the head
-    }
-
-    HttpResponseReader reader(limits.max_body);
-    CurlPtr<CURL> curl(curl_easy_init());
-    if (!curl) return std::nullopt;
-    CURL* c = curl.get();
-    bool ok = true;
-    auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
-    set(curl_easy_setopt(c, CURLOPT_CURLU, url.get()));
-    set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http"));
-    set(curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http"));
-    set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
-    set(curl_easy_setopt(c, CURLOPT_PROXY, ""));  // "" also ignores the *_proxy variables
-    set(curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED)));
-    set(curl_easy_setopt(c, CURLOPT_HTTPGET, 1L));
-    set(curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
-    set(curl_easy_setopt(c, CURLOPT_HTTP09_ALLOWED, 0L));
-    set(curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L));
-    set(curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()));
-    // One request per connection, and no signals in a background thread.
-    set(curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L));
-    set(curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L));
-    set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
-    set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(limits.connect_timeout.count())));
-    set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total_timeout.count())));
-    set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L));
-    set(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME,
-                         static_cast<long>(limits.stall_timeout.count())));
-    // The reader frames the body itself: a bad Content-Length reads to the close, a short body
-    // is no error, Content-Length wins over chunked. It also ends the transfer once the body is
-    // complete, or a keep-alive server would hold it until the time-out.
-    set(curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L));
-    set(curl_easy_setopt(c, CURLOPT_HTTP_TRANSFER_DECODING, 0L));
-    set(curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
-    set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader));
-    set(curl_easy_setopt(c, CURLOPT_HEADERDATA, &reader));
-    set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody));
-    set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &reader));
-    if (!ok) return std::nullopt;
-
-    const CURLcode code = curl_easy_perform(c);
-    return reader.Finish(EndOf(code));
+    HttpReply reply = HttpGet({url, limits, {}, {}});
+    if (reply.kind != HttpReply::Kind::kBody) return std::nullopt;
+    return std::move(reply.body);
   } catch (...) {
     return std::nullopt;
   }

@@ -37,6 +37,12 @@ class HttpResponseReader {
   // The body, or nullopt when the request failed.
   std::optional<std::string> Finish(TransportEnd end) const;
 
+  // The final answer was 304 Not Modified (which Finish counts as a failure).
+  bool NotModified() const { return headers_done_ && status_ == 304; }
+  // The final answer's Last-Modified and ETag values (the first of each), or empty.
+  const std::string& last_modified() const { return last_modified_; }
+  const std::string& etag() const { return etag_; }
+
  private:
   enum class Framing { kNone, kLength, kChunked, kToClose };
 
@@ -57,6 +63,8 @@ class HttpResponseReader {
   std::int64_t remaining_ = 0;
   std::size_t raw_bytes_ = 0;
   std::string body_;
+  std::string last_modified_;
+  std::string etag_;
 
   // Chunked decoding state.
   enum class ChunkState { kSize, kData, kDataEnd };

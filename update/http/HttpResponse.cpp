@@ -99,6 +99,8 @@ bool HttpResponseReader::OnHeaderLine(std::string_view line) {
     content_length_ = -1;
     content_length_seen_ = false;
     chunked_ = false;
+    last_modified_.clear();
+    etag_.clear();
     return true;
   }
   if (content.empty()) {
@@ -114,6 +116,10 @@ bool HttpResponseReader::OnHeaderLine(std::string_view line) {
   if (EqualsNoCase(name, "Content-Length") && !content_length_seen_) {
     content_length_seen_ = true;
     content_length_ = ParseHttpDecimal(value).value_or(-1);
+  } else if (EqualsNoCase(name, "Last-Modified") && last_modified_.empty()) {
+    last_modified_ = value;
+  } else if (EqualsNoCase(name, "ETag") && etag_.empty()) {
+    etag_ = value;
   } else if (EqualsNoCase(name, "Transfer-Encoding") &&
              value.find("chunked") != std::string_view::npos) {
     chunked_ = true;
@@ -123,7 +129,8 @@ bool HttpResponseReader::OnHeaderLine(std::string_view line) {
 
 bool HttpResponseReader::EndOfHeaders() {
   headers_done_ = true;
-  // Redirects (3xx but 304) fail here like every other status outside 2xx.
+  // Every status outside 2xx fails here, redirects included; so does 304, which a conditional
+  // request tells from a failure by NotModified.
   if (status_ < 200 || status_ > 299) return Fail();
   if (status_ == 204) {
     framing_ = Framing::kNone;
