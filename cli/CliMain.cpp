@@ -131,6 +131,7 @@ int Main(int argc, char** argv) {
     if (const auto* plan_options = std::get_if<PlanOptions>(&parsed)) {
       const CommandOutput result =
           RunPlanCommand(*plan_options, ProcessRatePlaces(), plan::RunPlan);
+      for (const std::string& note : result.notes) PrintError(note);
       out << result.out;
       if (!result.err.empty()) PrintError(result.err);
       return Finish(out, result.exit_code);

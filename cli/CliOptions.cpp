@@ -68,9 +68,10 @@ std::variant<Options, PlanOptions, HelpRequest, VersionRequest, UsageError> Pars
   PlanOptions options;
   std::optional<std::string> file, format;
   bool no_rows = false;
-  const Grammar grammar{{{"--yearly", &options.yearly}, {"--no-rows", &no_rows}},
-                        {{"--rates", &options.rates}, {"--format", &format}},
-                        &file};
+  const Grammar grammar{
+      {{"--yearly", &options.yearly}, {"--no-rows", &no_rows}, {"--verbose", &options.verbose}},
+      {{"--rates", &options.rates}, {"--format", &format}},
+      &file};
   if (auto error = Walk(args, 1, grammar)) return *error;
   if (!file) return UsageError{"missing the plan FILE (or - for standard input)"};
   options.file = *file;
@@ -128,6 +129,7 @@ std::variant<Options, PlanOptions, HelpRequest, VersionRequest, UsageError> Pars
 std::string HelpText() {
   return R"(Usage: gjj-cli --amount TEXT --months TEXT --rate TEXT [OPTION]...
   or:  gjj-cli plan FILE [--rates FILE] [--format table|csv|json] [--yearly] [--no-rows]
+            [--verbose]
 
 Computes a housing-loan repayment schedule, reading the three texts exactly as the calculator
 reads its fields.
@@ -151,11 +153,12 @@ gjj-cli plan computes a loan plan file (JSON; - reads standard input): combined 
 repricing, prepayments, with dates on every row. Money is exact to the fen; the plan format is
 described in the README.
 
-  --rates FILE      use this rate table alone for this run (the shipped table and the user's
-                    $XDG_DATA_HOME/gjj/rates.json otherwise)
+  --rates FILE      use this rate table alone for this run (otherwise the shipped table, the
+                    one the calculator downloaded and the user's $XDG_DATA_HOME/gjj/rates.json)
   --format F        table (default), csv or json
   --yearly          yearly totals in place of one row per due date
   --no-rows         the summary alone
+  --verbose         name the rate tables read, on standard error
 
 Exit status of plan: 0 done; 2 the plan or a rate file was rejected or could not be read (the
 first problem in the file is named); 64 wrong usage; 74 the output could not be written.

@@ -21,13 +21,14 @@ struct Options {
   bool summary_only = false;
 };
 
-// `gjj-cli plan FILE [--rates FILE] [--format F] [--yearly] [--no-rows]`.
+// `gjj-cli plan FILE [--rates FILE] [--format F] [--yearly] [--no-rows] [--verbose]`.
 struct PlanOptions {
   std::string file;                  // "-" for standard input
   std::optional<std::string> rates;  // replaces the rate table's layers for this run
   OutputFormat format = OutputFormat::kTable;
   bool yearly = false;
-  bool rows = true;  // --no-rows: the summary alone
+  bool rows = true;      // --no-rows: the summary alone
+  bool verbose = false;  // name the rate layers read, on standard error
 };
 
 struct HelpRequest {};

@@ -22,26 +22,9 @@ CommandOutput Rejected(const PlanOptions& options, const std::string& field,
   return {kFieldRejected, "", field.empty() ? message : field + ": " + message};
 }
 
-}  // namespace
-
-RatePlaces ProcessRatePlaces() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return {ec ? std::filesystem::path() : exe.parent_path(), std::getenv("XDG_DATA_HOME"),
-          std::getenv("HOME")};
-}
-
-CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& places,
-                             const PlanEngine& engine) {
-  const auto layers = options.rates
-                          ? std::vector<plan::RateLayer>{{*options.rates, false}}
-                          : plan::StandardRateLayers(places.program_dir, plan::kInstalledRatesPath,
-                                                     places.xdg_data_home, places.home);
-  auto rates = plan::ReadRateLayers(layers);
-  if (const auto* error = std::get_if<plan::RateLayerError>(&rates))
-    return Rejected(options, error->error.field, error->error.message);
-  const plan::RateTable& table = std::get<plan::LayeredRates>(rates).table;
-
+// The plan file read, computed and written with `table`.
+CommandOutput ComputePlan(const PlanOptions& options, const plan::RateTable& table,
+                          const PlanEngine& engine) {
   const bool from_stdin = options.file == "-";
   auto text = from_stdin ? plan::ReadTextFd(STDIN_FILENO, plan::kMaxFileBytes)
                          : plan::ReadTextFile(options.file, plan::kMaxFileBytes);
@@ -70,6 +53,40 @@ CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& place
       break;
   }
   return {kOk, PlanTable(plan, result, view), ""};
+}
+
+// --verbose: the layers read, lowest first, and where the latest entry came from.
+std::vector<std::string> LayerNotes(const plan::LayeredRates& layered) {
+  std::vector<std::string> notes;
+  for (const plan::RateLayer& layer : layered.read)
+    notes.push_back("利率表（" + plan::RateLayerLabel(layer.kind) + "）：" + layer.path.string());
+  if (layered.latest) notes.push_back(plan::LatestEntryNote(*layered.latest));
+  return notes;
+}
+
+}  // namespace
+
+RatePlaces ProcessRatePlaces() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return {ec ? std::filesystem::path() : exe.parent_path(), std::getenv("XDG_DATA_HOME"),
+          std::getenv("HOME")};
+}
+
+CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& places,
+                             const PlanEngine& engine) {
+  const auto layers =
+      options.rates
+          ? std::vector<plan::RateLayer>{{*options.rates, false, plan::RateLayerKind::kGiven}}
+          : plan::StandardRateLayers(places.program_dir, plan::kInstalledRatesPath,
+                                     places.xdg_data_home, places.home);
+  auto rates = plan::ReadRateLayers(layers);
+  if (const auto* error = std::get_if<plan::RateLayerError>(&rates))
+    return Rejected(options, error->error.field, error->error.message);
+  const plan::LayeredRates& layered = std::get<plan::LayeredRates>(rates);
+  CommandOutput output = ComputePlan(options, layered.table, engine);
+  if (options.verbose) output.notes = LayerNotes(layered);
+  return output;
 }
 
 }  // namespace gjj::cli

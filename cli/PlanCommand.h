@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CliOptions.h"
 #include "PlanResult.h"
@@ -29,6 +30,7 @@ struct CommandOutput {
   int exit_code = 0;
   std::string out;  // for standard output: the result, or the error object with --format json
   std::string err;  // a message for standard error (without the program name), or empty
+  std::vector<std::string> notes = {};  // lines for standard error before it (--verbose)
 };
 
 CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& places,

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "PlanFile.h"
+#include "PlanText.h"
 #include "TextFile.h"
 
 namespace gjj::plan {
@@ -15,6 +16,24 @@ std::string Named(const std::filesystem::path& path) {
   return "利率表 “" + path.string() + "”：";
 }
 }  // namespace
+
+std::string RateLayerLabel(RateLayerKind kind) {
+  switch (kind) {
+    case RateLayerKind::kShipped:
+      return "内置";
+    case RateLayerKind::kDownloaded:
+      return "网络";
+    case RateLayerKind::kUser:
+      return "用户文件";
+    case RateLayerKind::kGiven:
+      break;
+  }
+  return "指定文件";
+}
+
+std::string LatestEntryNote(const LatestEntry& latest) {
+  return "利率表更新至 " + DateText(latest.date) + "（" + RateLayerLabel(latest.from) + "）";
+}
 
 std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers) {
   LayeredRates result;
@@ -30,10 +49,22 @@ std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<Rate
       return RateLayerError{
           layer.path, FieldError{std::move(error->field), Named(layer.path) + error->message}};
     }
-    result.table = MergeRates(result.table, std::get<RateTable>(table));
-    result.read.push_back(layer.path);
+    const RateTable& read = std::get<RateTable>(table);
+    // Equal dates: the upper layer's entry is the one in force.
+    if (const auto until = read.KnownUntil();
+        until && (!result.latest || *until >= result.latest->date))
+      result.latest = LatestEntry{*until, layer.kind};
+    result.table = MergeRates(result.table, read);
+    result.read.push_back(layer);
   }
   return result;
+}
+
+std::filesystem::path XdgFolder(const char* value, const char* home,
+                                const std::filesystem::path& fallback) {
+  if (value != nullptr && std::filesystem::path(value).is_absolute()) return value;
+  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / fallback;
+  return {};
 }
 
 std::vector<RateLayer> StandardRateLayers(const std::filesystem::path& program_dir,
@@ -45,13 +76,14 @@ std::vector<RateLayer> StandardRateLayers(const std::filesystem::path& program_d
   layers.push_back({!program_dir.empty() && std::filesystem::exists(beside, ec)
                         ? beside.lexically_normal()
                         : installed,
-                    false});
-  std::filesystem::path data_home;
-  if (xdg_data_home != nullptr && std::filesystem::path(xdg_data_home).is_absolute())
-    data_home = xdg_data_home;
-  else if (home != nullptr && home[0] != '\0')
-    data_home = std::filesystem::path(home) / ".local" / "share";
-  if (!data_home.empty()) layers.push_back({data_home / "gjj" / "rates.json", true});
+                    false, RateLayerKind::kShipped});
+  const std::filesystem::path data_home =
+      XdgFolder(xdg_data_home, home, std::filesystem::path(".local") / "share");
+  if (!data_home.empty()) {
+    layers.push_back(
+        {data_home / "gjj" / "rates-downloaded.json", true, RateLayerKind::kDownloaded});
+    layers.push_back({data_home / "gjj" / "rates.json", true, RateLayerKind::kUser});
+  }
   return layers;
 }
 

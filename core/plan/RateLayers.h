@@ -1,8 +1,10 @@
 // Where the rate table comes from: layers of rate files, each one's entries replacing or adding to
-// those below it. Standard layers: the table shipped with the program, then the user's own file.
+// those below it. Standard layers: the table shipped with the program, then the table the
+// background fetch downloaded, then the user's own file.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,14 +14,36 @@
 
 namespace gjj::plan {
 
+enum class RateLayerKind {
+  kShipped,     // installed with the program
+  kDownloaded,  // stored by the background fetch
+  kUser,        // the user's own file
+  kGiven,       // named for one run (gjj-cli plan --rates)
+};
+
+// How people see a layer: "内置", "网络", "用户文件", "指定文件".
+std::string RateLayerLabel(RateLayerKind kind);
+
 struct RateLayer {
   std::filesystem::path path;
   bool optional = false;  // a file that does not exist is left out; one that exists must be good
+  RateLayerKind kind = RateLayerKind::kGiven;
 };
+
+// The latest effective date of a table and the layer that gave it: the topmost layer holding an
+// entry of that date.
+struct LatestEntry {
+  Date date;
+  RateLayerKind from = RateLayerKind::kShipped;
+};
+
+// "利率表更新至 2026-06-22（网络）"
+std::string LatestEntryNote(const LatestEntry& latest);
 
 struct LayeredRates {
   RateTable table;
-  std::vector<std::filesystem::path> read;  // the files read, lowest layer first
+  std::vector<RateLayer> read;        // the layers read, lowest first
+  std::optional<LatestEntry> latest;  // nullopt for an empty table
 };
 
 // A layer that could not be used: its file and the first problem in it, the message beginning
@@ -35,10 +59,17 @@ std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<Rate
 // Where the build installs the shipped table (<datadir>/gjj/rates.json).
 extern const char* const kInstalledRatesPath;
 
+// An XDG base folder: the variable's value when it is an absolute path, else HOME/fallback
+// ("~/.local/share" for data, "~/.local/state" for state); empty without a home.
+//   ("/x", "/h", ".local/share") -> "/x";  ("rel", "/h", ".local/share") -> "/h/.local/share"
+std::filesystem::path XdgFolder(const char* value, const char* home,
+                                const std::filesystem::path& fallback);
+
 // The standard layers. The shipped table is <program_dir>/../share/gjj/rates.json when that
-// exists (a build tree, or an installation moved elsewhere), else `installed`; the user's file is
-// $XDG_DATA_HOME/gjj/rates.json, or ~/.local/share/gjj/rates.json when XDG_DATA_HOME is unset,
-// empty or relative, and none without a home. The environment's values are passed in.
+// exists (a build tree, or an installation moved elsewhere), else `installed`; then, in the XDG
+// data folder ($XDG_DATA_HOME, else ~/.local/share) under gjj/, the downloaded table
+// rates-downloaded.json and the user's rates.json, both optional and left out without a home.
+// The environment's values are passed in.
 std::vector<RateLayer> StandardRateLayers(const std::filesystem::path& program_dir,
                                           const std::filesystem::path& installed,
                                           const char* xdg_data_home, const char* home);

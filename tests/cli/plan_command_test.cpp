@@ -85,6 +85,36 @@ TEST_F(PlanCommandTest, ComputesWithTheShippedTableAndTheUsersFileOnTop) {
   EXPECT_TRUE(out.out.starts_with(R"({"rates_known_until":"2024-02-20",)")) << out.out;
 }
 
+TEST_F(PlanCommandTest, DownloadedTableLiesBetweenShippedAndUserAndVerboseNamesTheLayers) {
+  xdg_ = (dir_ / "xdg").string();
+  places_.xdg_data_home = xdg_.c_str();
+  const fs::path shipped = Write("share/gjj/rates.json", RatesWithLpr5y("2019-08-20", "4.85"));
+  const fs::path downloaded =
+      Write("xdg/gjj/rates-downloaded.json",
+            R"({"format":"gjj-rates","version":1,"series":{"lpr_5y":[["2024-02-20","3.95"],)"
+            R"(["2026-06-22","3.30"]]}})");
+  const fs::path user = Write("xdg/gjj/rates.json", RatesWithLpr5y("2024-02-20", "3.90"));
+  PlanOptions options;
+  options.file = Write("plan.json", kPlan);
+  EXPECT_TRUE(Run(options).notes.empty());
+
+  options.verbose = true;
+  const CommandOutput out = Run(options);
+  EXPECT_EQ(out.exit_code, kOk) << out.err;
+  EXPECT_EQ(Lpr5yOn(2024, 3, 15), plan::Rate{39000});  // the user's entry wins
+  EXPECT_EQ(Lpr5yOn(2026, 7, 1), plan::Rate{33000});
+  EXPECT_EQ(out.notes,
+            (std::vector<std::string>{
+                "利率表（内置）：" + fs::path(shipped).lexically_normal().string(),
+                "利率表（网络）：" + downloaded.string(), "利率表（用户文件）：" + user.string(),
+                "利率表更新至 2026-06-22（网络）"}));
+
+  options.rates = downloaded.string();
+  EXPECT_EQ(Run(options).notes,
+            (std::vector<std::string>{"利率表（指定文件）：" + downloaded.string(),
+                                      "利率表更新至 2026-06-22（指定文件）"}));
+}
+
 TEST_F(PlanCommandTest, RatesOptionReplacesEveryLayer) {
   xdg_ = (dir_ / "xdg").string();
   places_.xdg_data_home = xdg_.c_str();

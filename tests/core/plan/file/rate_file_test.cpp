@@ -32,6 +32,12 @@ RateTable MustReadRates(const std::string& text) {
   return std::get<RateTable>(result);
 }
 
+std::vector<fs::path> Paths(const std::vector<RateLayer>& layers) {
+  std::vector<fs::path> paths;
+  for (const RateLayer& layer : layers) paths.push_back(layer.path);
+  return paths;
+}
+
 const std::vector<RateEntry>& Entries(const RateTable& t, Series s) {
   return t.series[static_cast<std::size_t>(s)];
 }
@@ -226,10 +232,11 @@ TEST_F(RateLayersTest, UpperLayerReplacesAndAddsEntries) {
       "lpr_5y":[["2019-09-20","4.90"],["2025-06-20","3.40"]],
       "lpr_1y":[["2019-08-20","4.25"]]},
       "sources":[{"series":"lpr_5y","date":"2025-06-20","url":"file:local","title":"local"}]})");
-  const auto result = ReadRateLayers({{shipped, false}, {user, true}});
+  const auto result = ReadRateLayers(
+      {{shipped, false, RateLayerKind::kShipped}, {user, true, RateLayerKind::kUser}});
   ASSERT_TRUE(std::holds_alternative<LayeredRates>(result));
   const auto& layered = std::get<LayeredRates>(result);
-  EXPECT_EQ(layered.read, (std::vector<fs::path>{shipped, user}));
+  EXPECT_EQ(Paths(layered.read), (std::vector<fs::path>{shipped, user}));
   EXPECT_EQ(Entries(layered.table, Series::Lpr5y),
             (std::vector<RateEntry>{{D(2019, 8, 20), R("4.85")},
                                     {D(2019, 9, 20), R("4.90")},
@@ -240,6 +247,43 @@ TEST_F(RateLayersTest, UpperLayerReplacesAndAddsEntries) {
   EXPECT_EQ(Entries(layered.table, Series::ProvidentFirstGt5).size(), 1u);
   EXPECT_EQ(layered.table.sources.size(), 2u);
   EXPECT_EQ(layered.table.KnownUntil(), D(2025, 6, 20));
+  ASSERT_TRUE(layered.latest);
+  EXPECT_EQ(LatestEntryNote(*layered.latest), "利率表更新至 2025-06-20（用户文件）");
+}
+
+TEST_F(RateLayersTest, LatestEntryComesFromTheTopmostLayerHoldingIt) {
+  const fs::path shipped = Write("shipped.json", kRates);
+  const auto with_latest = [&](const char* name, const char* date) {
+    return Write(name, std::string(R"({"format":"gjj-rates","version":1,"series":{"lpr_1y":[[")") +
+                           date + R"(","3.10"]]}})");
+  };
+  const fs::path newer = with_latest("newer.json", "2026-06-22");
+  const fs::path older = with_latest("older.json", "2019-08-20");
+  const fs::path same = with_latest("same.json", "2026-06-22");
+  const RateLayer base{shipped, false, RateLayerKind::kShipped};
+  struct Case {
+    const char* name;
+    std::vector<RateLayer> layers;
+    std::string note;
+  } const cases[] = {
+      {"shipped_alone", {base}, "利率表更新至 2019-11-20（内置）"},
+      {"download_newer",
+       {base, {newer, true, RateLayerKind::kDownloaded}},
+       "利率表更新至 2026-06-22（网络）"},
+      {"user_older_keeps_download",
+       {base, {newer, true, RateLayerKind::kDownloaded}, {older, true, RateLayerKind::kUser}},
+       "利率表更新至 2026-06-22（网络）"},
+      {"user_same_date_wins",
+       {base, {newer, true, RateLayerKind::kDownloaded}, {same, true, RateLayerKind::kUser}},
+       "利率表更新至 2026-06-22（用户文件）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = ReadRateLayers(c.layers);
+    ASSERT_TRUE(std::holds_alternative<LayeredRates>(result));
+    ASSERT_TRUE(std::get<LayeredRates>(result).latest);
+    EXPECT_EQ(LatestEntryNote(*std::get<LayeredRates>(result).latest), c.note);
+  }
 }
 
 TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
@@ -250,7 +294,7 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
 
   const auto only_shipped = ReadRateLayers({{shipped, false}, {absent, true}});
   ASSERT_TRUE(std::holds_alternative<LayeredRates>(only_shipped));
-  EXPECT_EQ(std::get<LayeredRates>(only_shipped).read, std::vector<fs::path>{shipped});
+  EXPECT_EQ(Paths(std::get<LayeredRates>(only_shipped).read), std::vector<fs::path>{shipped});
 
   struct Case {
     const char* name;
@@ -286,7 +330,7 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
   }
 }
 
-TEST_F(RateLayersTest, StandardLayersLookBesideTheProgramThenInstalledThenXdg) {
+TEST_F(RateLayersTest, StandardLayersAreShippedThenDownloadedThenUser) {
   const fs::path installed = "/opt/gjj/share/gjj/rates.json";
   const fs::path bin = dir_ / "bin";
   fs::create_directories(bin);
@@ -295,21 +339,26 @@ TEST_F(RateLayersTest, StandardLayersLookBesideTheProgramThenInstalledThenXdg) {
 
   // No file beside the program: the installed place.
   auto layers = StandardRateLayers(bin, installed, xdg.c_str(), home.c_str());
-  ASSERT_EQ(layers.size(), 2u);
+  ASSERT_EQ(layers.size(), 3u);
   EXPECT_EQ(layers[0].path, installed);
   EXPECT_FALSE(layers[0].optional);
-  EXPECT_EQ(layers[1].path, xdg / "gjj" / "rates.json");
+  EXPECT_EQ(layers[0].kind, RateLayerKind::kShipped);
+  EXPECT_EQ(layers[1].path, xdg / "gjj" / "rates-downloaded.json");
   EXPECT_TRUE(layers[1].optional);
+  EXPECT_EQ(layers[1].kind, RateLayerKind::kDownloaded);
+  EXPECT_EQ(layers[2].path, xdg / "gjj" / "rates.json");
+  EXPECT_TRUE(layers[2].optional);
+  EXPECT_EQ(layers[2].kind, RateLayerKind::kUser);
 
   const fs::path beside = Write("share/gjj/rates.json", kRates);
   layers = StandardRateLayers(bin, installed, nullptr, home.c_str());
   EXPECT_EQ(layers[0].path, beside);
-  EXPECT_EQ(layers[1].path, home / ".local" / "share" / "gjj" / "rates.json");
+  EXPECT_EQ(layers[2].path, home / ".local" / "share" / "gjj" / "rates.json");
 
   // A relative or empty XDG_DATA_HOME is ignored, as the XDG rules say.
-  EXPECT_EQ(StandardRateLayers(bin, installed, "rel/dir", home.c_str())[1].path,
+  EXPECT_EQ(StandardRateLayers(bin, installed, "rel/dir", home.c_str())[2].path,
             home / ".local" / "share" / "gjj" / "rates.json");
-  EXPECT_EQ(StandardRateLayers(bin, installed, "", home.c_str())[1].path,
+  EXPECT_EQ(StandardRateLayers(bin, installed, "", home.c_str())[2].path,
             home / ".local" / "share" / "gjj" / "rates.json");
   EXPECT_EQ(StandardRateLayers(bin, installed, nullptr, nullptr).size(), 1u);
   EXPECT_EQ(StandardRateLayers(bin, installed, nullptr, "").size(), 1u);
