@@ -21,8 +21,9 @@ fail() {
 # and Debian's policy files, the HTTP module the update check loads; the rate table too once the
 # source has one.
 version=$(dpkg-deb -f "$deb" Version)
+module=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/gjj/gjj_http.so
 expected=(
-  usr/bin/gjj usr/bin/gjj-cli usr/lib/gjj/gjj_http.so
+  usr/bin/gjj usr/bin/gjj-cli "$module"
   usr/share/applications/gjj.desktop usr/share/mime/packages/gjj.xml
   usr/share/metainfo/com.example.gjj_calc.metainfo.xml
   usr/share/man/man1/gjj.1.gz usr/share/man/man1/gjj-cli.1.gz
@@ -36,10 +37,10 @@ done
 for path in "${expected[@]}"; do
   [[ -f $root/$path ]] || fail "the package lacks /$path"
 done
-for program in bin/gjj bin/gjj-cli lib/gjj/gjj_http.so; do
-  file -b "$root/usr/$program" | grep -q ', stripped' || fail "$program is not stripped"
+for program in usr/bin/gjj usr/bin/gjj-cli "$module"; do
+  file -b "$root/$program" | grep -q ', stripped' || fail "/$program is not stripped"
 done
-! ldd "$root/usr/lib/gjj/gjj_http.so" | grep -q 'not found' ||
+! ldd "$root/$module" | grep -q 'not found' ||
   fail "the HTTP module needs a library the package does not depend on"
 depends=$(dpkg-deb -f "$deb" Depends)
 # libcurl4 comes from the HTTP module alone: the programs do not link it.
