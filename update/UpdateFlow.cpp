@@ -1,5 +1,7 @@
 #include "UpdateFlow.h"
 
+#include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -41,11 +43,26 @@ void RunUpdateCheck(IUpdatePrompt& prompt, const UpdateSites& sites,
   }
 }
 
-void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites) noexcept {
+void RunRateFetch(const RateFetchJob& job, const RatesUpdated& updated) noexcept {
+  try {
+    const RateFetchOutcome outcome = FetchRates(job, std::chrono::system_clock::now());
+    using Kind = RateFetchOutcome::Kind;
+    if (outcome.kind == Kind::kOff || outcome.kind == Kind::kNotDue) return;
+    std::fprintf(stderr, "gjj: rate table from %s: %s\n", job.url.c_str(), outcome.message.c_str());
+    if (outcome.kind == Kind::kUpdated && updated) updated(outcome.note);
+  } catch (...) {
+    // The table in use stays; nobody is there to hear about it.
+  }
+}
+
+void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites,
+                            RateFetchJob rates, RatesUpdated updated) noexcept {
   if (!prompt) return;
   try {
-    std::thread([prompt = std::move(prompt), sites = std::move(sites)] {
+    std::thread([prompt = std::move(prompt), sites = std::move(sites), rates = std::move(rates),
+                 updated = std::move(updated)] {
       RunUpdateCheck(*prompt, sites);
+      RunRateFetch(rates, updated);
     }).detach();
   } catch (...) {
     // No thread, no check: the calculator works the same.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "RateFetch.h"
 #include "UpdatePrompt.h"
 
 namespace gjj {
@@ -35,8 +36,17 @@ void RunUpdateCheck(IUpdatePrompt& prompt, const UpdateSites& sites) noexcept;
 void RunUpdateCheck(IUpdatePrompt& prompt, const UpdateSites& sites,
                     const VersionCheck& check) noexcept;
 
-// Runs RunUpdateCheck once on a detached thread that keeps `prompt` alive until it ends. Nothing
-// waits for the thread; the process may end while it still runs. Never throws.
-void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites) noexcept;
+// Told, on the update thread, that a new rate table is in place; gets its LatestEntryNote.
+using RatesUpdated = std::function<void(const std::string& note)>;
+
+// Fetches the rate table (FetchRates, now), logs what became of it on standard error and calls
+// `updated` when a new table is in place. Nothing escapes.
+void RunRateFetch(const RateFetchJob& job, const RatesUpdated& updated) noexcept;
+
+// Runs RunUpdateCheck, then RunRateFetch, once on a detached thread that keeps `prompt` alive
+// until it ends. Nothing waits for the thread; the process may end while it still runs. Never
+// throws.
+void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites,
+                            RateFetchJob rates = {}, RatesUpdated updated = {}) noexcept;
 
 }  // namespace gjj

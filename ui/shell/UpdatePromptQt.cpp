@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 
+#include "RateTableNotice.h"
 #include "UpdateFlow.h"
 #include "UrlOpener.h"
 
@@ -99,8 +100,11 @@ void UpdatePromptQt::ShowOpenFailure(const std::string& caption, const std::stri
 
 void StartUpdateCheck() noexcept {
   try {
-    StartUpdateCheckThread(std::make_shared<UpdatePromptQt>(),
-                           UpdateSites{GJJ_VERSION_FILE_URL, GJJ_DOWNLOAD_SITE_URL});
+    StartUpdateCheckThread(
+        std::make_shared<UpdatePromptQt>(),
+        UpdateSites{GJJ_VERSION_FILE_URL, GJJ_DOWNLOAD_SITE_URL},
+        StandardRateFetchJob(QCoreApplication::applicationDirPath().toStdString()),
+        &RateTableNotice::Post);
   } catch (...) {
     // No check this time; the calculator works the same.
   }

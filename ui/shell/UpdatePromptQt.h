@@ -19,7 +19,8 @@ class UpdatePromptQt final : public IUpdatePrompt {
   void ShowOpenFailure(const std::string& caption, const std::string& message) override;
 };
 
-// Starts this run's background version check against the publisher's addresses of the build.
+// Starts this run's background version check and rate-table fetch against the publisher's
+// addresses of the build; a new table is announced by RateTableNotice.
 // Call from the main window's show handler, on the GUI thread. Returns at once; never throws.
 void StartUpdateCheck() noexcept;
 

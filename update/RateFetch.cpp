@@ -1,0 +1,239 @@
+#include "RateFetch.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "PlanFile.h"
+#include "PlanRules.h"
+#include "PlanText.h"
+
+namespace gjj {
+namespace {
+
+using plan::RateLayer;
+using plan::RateLayerKind;
+using plan::RateTable;
+using Clock = std::chrono::system_clock;
+
+const char* const kRateDataUrl = GJJ_RATE_DATA_URL;
+
+// What the last answer left: when it came and the validators of the stored table.
+struct FetchState {
+  std::optional<std::int64_t> answered;  // seconds since the epoch
+  std::string last_modified;
+  std::string etag;
+};
+
+// Validators are sent back as header values: printable ASCII of a sane length, or nothing.
+std::string Validator(const std::string& value) {
+  if (value.size() > 256) return {};
+  for (const char c : value)
+    if (c < 0x20 || c > 0x7e) return {};
+  return value;
+}
+
+// The state file: "answered SECONDS", "last-modified VALUE", "etag VALUE", one a line. Anything
+// unreadable counts as no state: the next start fetches again.
+FetchState ReadState(const std::filesystem::path& path) {
+  FetchState state;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string key = line.substr(0, space), value = line.substr(space + 1);
+    if (key == "answered") {
+      char* end = nullptr;
+      errno = 0;
+      const long long seconds = std::strtoll(value.c_str(), &end, 10);
+      if (errno == 0 && end != value.c_str() && *end == '\0') state.answered = seconds;
+    } else if (key == "last-modified") {
+      state.last_modified = Validator(value);
+    } else if (key == "etag") {
+      state.etag = Validator(value);
+    }
+  }
+  return state;
+}
+
+// Writes `text` to a new file beside `path` and renames it over `path`: a reader sees the old
+// file or the new one, never a part. False (and `path` untouched) on any failure.
+bool WriteAtomically(const std::filesystem::path& path, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::string temp = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool WriteState(const std::filesystem::path& path, const FetchState& state) {
+  std::ostringstream text;
+  text << "answered " << state.answered.value_or(0) << "\n";
+  if (!state.last_modified.empty()) text << "last-modified " << state.last_modified << "\n";
+  if (!state.etag.empty()) text << "etag " << state.etag << "\n";
+  return WriteAtomically(path, text.str());
+}
+
+const RateLayer* LayerOf(const std::vector<RateLayer>& layers, RateLayerKind kind) {
+  for (const RateLayer& layer : layers)
+    if (layer.kind == kind) return &layer;
+  return nullptr;
+}
+
+// The first entry dated before `cutoff` that `after` lacks or rates differently from `before`,
+// or that `after` adds: "lpr_5y 2020-01-20"; empty when the history is the same.
+std::string HistoryChange(const RateTable& before, const RateTable& after, plan::Date cutoff) {
+  for (std::size_t s = 0; s < plan::kSeriesCount; ++s) {
+    auto old_part = [&](const RateTable& t) {
+      std::vector<plan::RateEntry> part;
+      for (const plan::RateEntry& e : t.series[s])
+        if (e.effective < cutoff) part.push_back(e);
+      return part;
+    };
+    const auto was = old_part(before), is = old_part(after);
+    if (was == is) continue;
+    std::size_t i = 0;
+    while (i < was.size() && i < is.size() && was[i] == is[i]) ++i;
+    const plan::Date day = i < was.size() ? was[i].effective : is[i].effective;
+    return std::string(plan::rules::SeriesKey(static_cast<plan::Series>(s))) + " " + plan::DateText(day);
+  }
+  return {};
+}
+
+// The table the download replaces (shipped and current downloaded layer) and the table it would
+// give (shipped and the new file).
+struct Tables {
+  RateTable before;
+  RateTable after;
+  RateTable current;  // the current downloaded layer alone
+};
+
+std::optional<std::string> TablesFor(const RateLayer& shipped, const RateLayer& downloaded,
+                                     const RateTable& fresh, Tables& tables) {
+  const auto base = plan::ReadRateLayers({shipped});
+  if (const auto* error = std::get_if<plan::RateLayerError>(&base)) return error->error.message;
+  const RateTable& shipped_table = std::get<plan::LayeredRates>(base).table;
+  tables.before = shipped_table;
+  // A current layer that cannot be read no longer counts: the history is the shipped table's.
+  const auto current = plan::ReadRateLayers({downloaded});
+  if (const auto* layered = std::get_if<plan::LayeredRates>(&current)) {
+    tables.current = layered->table;
+    tables.before = plan::MergeRates(shipped_table, layered->table);
+  }
+  tables.after = plan::MergeRates(shipped_table, fresh);
+  return std::nullopt;
+}
+
+RateFetchOutcome Outcome(RateFetchOutcome::Kind kind, std::string message) {
+  return {kind, std::move(message), {}};
+}
+
+RateFetchOutcome Fetch(const RateFetchJob& job, Clock::time_point now) {
+  using Kind = RateFetchOutcome::Kind;
+  const RateLayer* shipped = LayerOf(job.layers, RateLayerKind::kShipped);
+  const RateLayer* downloaded = LayerOf(job.layers, RateLayerKind::kDownloaded);
+  if (job.url.empty() || shipped == nullptr || downloaded == nullptr || job.state.empty())
+    return Outcome(Kind::kOff, "off");
+
+  const std::int64_t seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  FetchState state = ReadState(job.state);
+  const std::int64_t interval = std::chrono::seconds(kRateFetchInterval).count();
+  // A clock set back makes the last answer "in the future": fetch rather than wait for it.
+  if (state.answered && *state.answered <= seconds && seconds - *state.answered < interval)
+    return Outcome(Kind::kNotDue, "fetched less than a day ago");
+
+  // Validators only while the table they describe is still in place.
+  std::error_code ec;
+  if (!std::filesystem::exists(downloaded->path, ec)) state.last_modified = state.etag = "";
+  const HttpReply reply = HttpGet({job.url, job.limits, state.last_modified, state.etag});
+  if (reply.kind == HttpReply::Kind::kFailed) return Outcome(Kind::kFailed, "no answer");
+  state.answered = seconds;
+  if (reply.kind == HttpReply::Kind::kNotModified) {
+    WriteState(job.state, state);
+    return Outcome(Kind::kNotModified, "not modified");
+  }
+
+  // From here the server has answered: whatever becomes of the file, ask again tomorrow.
+  auto rejected = [&](const std::string& why) {
+    WriteState(job.state, state);
+    return Outcome(Kind::kRejected, why);
+  };
+  const auto read = plan::ReadRateFile(reply.body);
+  if (const auto* error = std::get_if<plan::FieldError>(&read))
+    return rejected((error->field.empty() ? "" : error->field + ": ") + error->message);
+  const RateTable& fresh = std::get<RateTable>(read);
+
+  Tables tables;
+  if (const auto problem = TablesFor(*shipped, *downloaded, fresh, tables))
+    return rejected("no table to compare with: " + *problem);
+  const plan::Date today{std::chrono::floor<std::chrono::days>(now)};
+  const plan::Date cutoff{std::chrono::sys_days(today) - kRateHistoryGuard};
+  if (const std::string change = HistoryChange(tables.before, tables.after, cutoff);
+      !change.empty())
+    return rejected("it rewrites an entry older than 90 days: " + change);
+
+  state.last_modified = Validator(reply.last_modified);
+  state.etag = Validator(reply.etag);
+  if (fresh.series == tables.current.series && fresh.sources == tables.current.sources &&
+      std::filesystem::exists(downloaded->path, ec)) {
+    WriteState(job.state, state);
+    return Outcome(Kind::kNotModified, "the same table again");
+  }
+  if (!WriteAtomically(downloaded->path, reply.body))
+    return Outcome(Kind::kFailed, "cannot write " + downloaded->path.string());
+  WriteState(job.state, state);
+
+  RateFetchOutcome outcome = Outcome(Kind::kUpdated, "stored in " + downloaded->path.string());
+  const auto now_in_use = plan::ReadRateLayers(job.layers);
+  if (const auto* layered = std::get_if<plan::LayeredRates>(&now_in_use);
+      layered && layered->latest)
+    outcome.note = plan::LatestEntryNote(*layered->latest);
+  return outcome;
+}
+
+}  // namespace
+
+RateFetchOutcome FetchRates(const RateFetchJob& job, Clock::time_point now) {
+  try {
+    return Fetch(job, now);
+  } catch (const std::exception& e) {
+    return Outcome(RateFetchOutcome::Kind::kFailed, e.what());
+  } catch (...) {
+    return Outcome(RateFetchOutcome::Kind::kFailed, "unexpected error");
+  }
+}
+
+RateFetchJob StandardRateFetchJob(const std::filesystem::path& program_dir) {
+  const char* home = std::getenv("HOME");
+  RateFetchJob job;
+  job.url = kRateDataUrl;
+  job.layers = plan::StandardRateLayers(program_dir, plan::kInstalledRatesPath,
+                                        std::getenv("XDG_DATA_HOME"), home);
+  const auto state_home = plan::XdgFolder(std::getenv("XDG_STATE_HOME"), home,
+                                          std::filesystem::path(".local") / "state");
+  if (!state_home.empty()) job.state = state_home / "gjj" / "rate-fetch.txt";
+  return job;
+}
+
+}  // namespace gjj
