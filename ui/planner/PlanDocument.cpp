@@ -40,6 +40,11 @@ PlanDocument::PlanDocument(plan::Plan plan, QObject* parent)
           [this](bool clean) { emit dirtyChanged(!clean); });
 }
 
+PlanDocument::~PlanDocument() {
+  // The stack clears itself as it goes and reports that as a change: nobody is to hear it.
+  disconnect(&undo_, nullptr, this, nullptr);
+}
+
 void PlanDocument::Edit(const QString& text, const QString& field,
                         const std::function<void(plan::Plan&)>& change) {
   plan::Plan after = plan_;

@@ -16,6 +16,7 @@ class PlanDocument : public QObject {
   Q_OBJECT
  public:
   explicit PlanDocument(plan::Plan plan, QObject* parent = nullptr);
+  ~PlanDocument() override;
 
   const plan::Plan& Plan() const { return plan_; }
   QUndoStack* UndoStack() { return &undo_; }

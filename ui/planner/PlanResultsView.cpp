@@ -22,7 +22,7 @@ QLineEdit* ResultField(QWidget* parent, QGridLayout* grid, int row, int column, 
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   auto* field = new QLineEdit(parent);
   field->setReadOnly(true);
-  field->setMinimumWidth(130);
+  field->setMinimumWidth(110);
   grid->addWidget(label, row, column * 2);
   grid->addWidget(field, row, column * 2 + 1);
   TieLabel(label, field);
@@ -69,7 +69,7 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   repayment = ResultField(results, grid, 1, 1, "还款总额：");
   last_due = ResultField(results, grid, 2, 0, "最后一期：");
   saved = ResultField(results, grid, 2, 1, "比不提前还款：");
-  saved->setMinimumWidth(240);
+  saved->setMinimumWidth(200);
   grid->setColumnStretch(3, 1);
 
   rows_model = new PlanRowsModel(true, this);

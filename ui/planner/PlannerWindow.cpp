@@ -95,7 +95,7 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   auto* splitter = new QSplitter(Qt::Horizontal, central);
   auto* scroll = new QScrollArea(splitter);
   scroll->setWidgetResizable(true);
-  scroll->setMinimumWidth(380);
+  scroll->setMinimumWidth(340);
   editor_ = new PlanEditor(*rates_, scroll);
   scroll->setWidget(editor_);
   results_ = new PlanResultsView(splitter);
@@ -123,6 +123,7 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
 PlannerWindow::~PlannerWindow() {
   // The editor shows a document about to go: let it forget it first.
   editor_->SetDocument(nullptr);
+  for (const auto& doc : scenarios_) disconnect(doc.get(), nullptr, this, nullptr);
 }
 
 void PlannerWindow::BuildMenus() {
@@ -305,6 +306,7 @@ void PlannerWindow::OpenPlan(const plan::Plan& plan) {
     // Replaces the untouched scenario in place: same letter, same tab.
     const int index = current_;
     undo_->removeStack(Current().UndoStack());
+    disconnect(&Current(), nullptr, this, nullptr);
     editor_->SetDocument(nullptr);
     PlanDocument* doc = document.get();
     scenarios_[static_cast<std::size_t>(index)] = std::move(document);
@@ -401,6 +403,7 @@ bool PlannerWindow::CloseScenario() {
     NewScenario();  // the window always has a plan to show
   }
   undo_->removeStack(Document(index).UndoStack());
+  disconnect(&Document(index), nullptr, this, nullptr);
   editor_->SetDocument(nullptr);
   scenarios_.erase(scenarios_.begin() + index);
   outcomes_.erase(outcomes_.begin() + index);
