@@ -14,7 +14,7 @@
 #include "BareLoops.h"
 #include "ErrorReport.h"
 #include "FontSubstitutes.h"
-#include "RecordingReporter.h"
+#include "OffscreenBench.h"
 #include "ScheduleView.h"
 #include "UFrmGjj.h"
 
@@ -109,22 +109,13 @@ BENCHMARK(BM_ShowLastRow)->Arg(2'147'483'647)->Iterations(3)->Unit(benchmark::kM
 }  // namespace gjj
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  gjj::InstallFontSubstitutes();
-  gjj::SetErrorBox([](const QString& text, const QString&) {
-    std::fprintf(stderr, "error: %s\n", text.toUtf8().constData());
-  });
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  gjj::bench::RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const auto seconds = gjj::bench::RunOffscreenBenchmarks(argc, argv);
+  if (!seconds) return 1;
 
   // The table's pass against the bare loop of the same term: the target holds at every size.
   std::printf("\nRatios of CPU time per run (lower is better):\n");
   for (const char* size : {"1000000", "2147483647/iterations:1"}) {
-    gjj::bench::PrintRatio(reporter.Seconds(), std::string("BM_Calculate/") + size,
+    gjj::bench::PrintRatio(*seconds, std::string("BM_Calculate/") + size,
                            std::string("BM_BareLoop/") + size, 1.2);
   }
   std::fflush(stdout);

@@ -16,6 +16,14 @@ PlanOutcome EvaluatePlan(const plan::Plan& plan, const plan::RateTable& rates) {
   if (!outcome.errors.empty()) return outcome;
   try {
     outcome.result = std::make_shared<const plan::PlanResult>(plan::RunPlan(plan, rates));
+    plan::Plan without = plan;
+    std::erase_if(without.events, [](const plan::Event& e) {
+      return std::holds_alternative<plan::Prepay>(e.action);
+    });
+    outcome.baseline =
+        without.events.size() == plan.events.size()
+            ? outcome.result
+            : std::make_shared<const plan::PlanResult>(plan::RunPlan(without, rates));
   } catch (const std::exception& e) {
     outcome.errors.push_back({"", std::string("无法计算此方案：") + e.what()});
   }

@@ -15,6 +15,9 @@ namespace gjj {
 struct PlanOutcome {
   std::vector<plan::FieldError> errors;            // in the order of the plan's fields
   std::shared_ptr<const plan::PlanResult> result;  // null when there are errors
+  // The same plan without its prepayments (the engine's baseline, with its rows, for the
+  // charts); the result itself when there are none.
+  std::shared_ptr<const plan::PlanResult> baseline;
 
   bool Ok() const { return result != nullptr; }
 };

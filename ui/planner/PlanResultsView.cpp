@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "Accessibility.h"
+#include "ErrorReport.h"
+#include "PlanCharts.h"
 #include "PlanFigures.h"
 #include "PlanTableModels.h"
 #include "PlannerStyle.h"
@@ -82,6 +84,10 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   tabs->addTab(rows_table, QStringLiteral("明细"));
   tabs->addTab(years_table, QStringLiteral("年度"));
   tabs->addTab(comparison, QStringLiteral("对比"));
+  charts = new PlanCharts(tabs);
+  tabs->addTab(charts, QStringLiteral("图表"));
+  connect(tabs, &QTabWidget::currentChanged, this,
+          [this] { Guarded([this] { DrawChartsIfShown(); }); });
   layout->addWidget(tabs, 1);
 
   rates_note = new QLabel(this);
@@ -91,8 +97,12 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   layout->addWidget(rates_note);
 }
 
-void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today) {
+void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today,
+                                 std::shared_ptr<const plan::PlanResult> baseline) {
   result_ = std::move(result);
+  baseline_ = std::move(baseline);
+  charts_current_ = false;
+  DrawChartsIfShown();
   // A model reset puts a table back at its top; the user keeps his place.
   struct Place {
     ScheduleView* view;
@@ -112,6 +122,12 @@ void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result,
                             ? DateQText(*result_->rates_known_until)
                             : QStringLiteral("—");
   rates_note->setText(QStringLiteral("利率表更新至 %1（之后各期按已知的最新利率估算）").arg(until));
+}
+
+void PlanResultsView::DrawChartsIfShown() {
+  if (charts_current_ || tabs->currentWidget() != charts) return;
+  charts->Show(result_, baseline_);
+  charts_current_ = true;
 }
 
 void PlanResultsView::ShowFigures(QDate today) {

@@ -15,6 +15,7 @@ class QTabWidget;
 
 namespace gjj {
 
+class PlanCharts;
 class PlanRowsModel;
 class PlanYearsModel;
 class ScenarioComparison;
@@ -25,8 +26,10 @@ class PlanResultsView : public QWidget {
  public:
   explicit PlanResultsView(QWidget* parent = nullptr);
 
-  // Shows a new result, keeping the tables' scroll positions and selected rows.
-  void ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today);
+  // Shows a new result, keeping the tables' scroll positions and selected rows. `baseline` is
+  // the plan without prepayments, for the charts.
+  void ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today,
+                  std::shared_ptr<const plan::PlanResult> baseline = nullptr);
   // Greys the results (kept as they are) with `why`; false shows them as current again.
   void SetStale(bool stale, const QString& why = {});
   bool IsStale() const { return stale_; }
@@ -49,13 +52,19 @@ class PlanResultsView : public QWidget {
   PlanRowsModel* rows_model = nullptr;
   PlanYearsModel* years_model = nullptr;
   ScenarioComparison* comparison = nullptr;
-  enum Tab { kRowsTab, kYearsTab, kComparisonTab };
+  PlanCharts* charts = nullptr;
+  enum Tab { kRowsTab, kYearsTab, kComparisonTab, kChartsTab };
 
  private:
   void ShowFigures(QDate today);
+  // Charts are drawn when their tab is shown: redrawing them on every keystroke would cost
+  // more than the whole calculation.
+  void DrawChartsIfShown();
 
   QWidget* summary_ = nullptr;
   std::shared_ptr<const plan::PlanResult> result_;
+  std::shared_ptr<const plan::PlanResult> baseline_;
+  bool charts_current_ = false;
   bool stale_ = false;
 };
 

@@ -263,7 +263,7 @@ void PlannerWindow::ShowCurrent() {
     const plan::FieldError& first = outcome.errors.front();
     results_->SetStale(true, PlannerMessage(first));
   } else {
-    results_->ShowResult(outcome.result, today);
+    results_->ShowResult(outcome.result, today, outcome.baseline);
     results_->SetStale(false);
   }
 }
