@@ -118,7 +118,10 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
     x_axis->setRange(YearPoint(result->rows.front().date), YearPoint(result->rows.back().date));
   }
   if (auto* y_axis = qobject_cast<QValueAxis*>(rates->axes(Qt::Vertical).value(0))) {
-    if (low <= high) y_axis->setRange(std::max(0.0, low - 0.5), high + 0.5);
+    if (low <= high) {
+      y_axis->setRange(std::max(0.0, low - 0.5), high + 0.5);
+      y_axis->applyNiceNumbers();
+    }
   }
 }
 

@@ -72,6 +72,7 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   last_due = ResultField(results, grid, 2, 0, "最后一期：");
   saved = ResultField(results, grid, 2, 1, "比不提前还款：");
   saved->setMinimumWidth(200);
+  grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
   rows_model = new PlanRowsModel(true, this);

@@ -3,7 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
 #include <QPushButton>
+#include "ErrorReport.h"
+#include "PlanPrint.h"
 
 namespace gjj {
 namespace {
@@ -70,6 +77,24 @@ SaveChoice AskSavePlan(QWidget* parent, const QString& name) {
   if (box.clickedButton() == save) return SaveChoice::kSave;
   if (box.clickedButton() == discard) return SaveChoice::kDiscard;
   return SaveChoice::kCancel;
+}
+
+void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document) {
+  if (Dialogs().print) {
+    Dialogs().print(parent, document);
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("贷款方案"));
+  // The plan's table is wide: landscape fits a two-part plan's columns.
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                    QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.resize(1000, 760);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&document](QPrinter* target) {
+    Guarded([&] { PrintPlan(*target, document); });
+  });
+  preview.exec();
 }
 
 QDate PlannerToday() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QTextDocument;
 class QWidget;
 
 namespace gjj {
@@ -19,6 +20,8 @@ struct PlannerDialogs {
   std::function<void(QWidget* parent, const QString& text)> message;
   // Unsaved changes in `name`: save them, drop them, or stay.
   std::function<SaveChoice(QWidget* parent, const QString& name)> ask_save;
+  // The print preview of `document`, from which the user prints or saves a PDF.
+  std::function<void(QWidget* parent, const QTextDocument& document)> print;
   // What day it is, for "the payment now".
   std::function<QDate()> today;
 };
@@ -29,6 +32,7 @@ QString AskSavePlanPath(QWidget* parent, const QString& suggested);
 QString AskCsvPath(QWidget* parent, const QString& suggested);
 void TellPlanner(QWidget* parent, const QString& text);
 SaveChoice AskSavePlan(QWidget* parent, const QString& name);
+void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document);
 QDate PlannerToday();
 
 }  // namespace gjj

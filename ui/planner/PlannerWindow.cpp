@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@
 #include "PlanExport.h"
 #include "PlanFigures.h"
 #include "PlanFiles.h"
+#include "PlanPrint.h"
 #include "PlanResultsView.h"
 #include "PlannerDialogs.h"
 #include "PlannerRates.h"
@@ -83,6 +85,7 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   tabs_->setObjectName(QStringLiteral("ScenarioTabs"));
   tabs_->setAccessibleName(QStringLiteral("方案"));
   tabs_->setExpanding(false);
+  tabs_->setDrawBase(false);
   auto* add_scenario = new QToolButton(central);
   add_scenario->setText(QStringLiteral("+"));
   add_scenario->setAccessibleName(QStringLiteral("复制当前方案为新方案"));
@@ -95,14 +98,15 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   auto* splitter = new QSplitter(Qt::Horizontal, central);
   auto* scroll = new QScrollArea(splitter);
   scroll->setWidgetResizable(true);
-  scroll->setMinimumWidth(340);
+  scroll->setMinimumWidth(360);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_ = new PlanEditor(*rates_, scroll);
   scroll->setWidget(editor_);
   results_ = new PlanResultsView(splitter);
   splitter->addWidget(scroll);
   splitter->addWidget(results_);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({420, 780});
+  splitter->setSizes({500, 700});
   layout->addWidget(splitter, 1);
   setCentralWidget(central);
 
@@ -143,6 +147,7 @@ void PlannerWindow::BuildMenus() {
       [this] { SaveAs(); });
   file->addSeparator();
   add(file, QStringLiteral("导出 CSV…"), {}, [this] { ExportCsv(); });
+  add(file, QStringLiteral("打印…"), QKeySequence::Print, [this] { Print(); });
   file->addSeparator();
   add(file, QStringLiteral("关闭方案"), QKeySequence(Qt::CTRL | Qt::Key_W),
       [this] { CloseScenario(); });
@@ -172,8 +177,11 @@ void PlannerWindow::BuildMenus() {
     connect(copy, &QAction::triggered, this, Slot([this] { CopyTable(); }));
     auto* export_csv = new QAction(QStringLiteral("导出 CSV…"), table);
     connect(export_csv, &QAction::triggered, this, Slot([this] { ExportCsv(); }));
+    auto* print = new QAction(QStringLiteral("打印…"), table);
+    connect(print, &QAction::triggered, this, Slot([this] { Print(); }));
     table->addAction(copy);
     table->addAction(export_csv);
+    table->addAction(print);
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
   }
 
@@ -462,11 +470,22 @@ void PlannerWindow::CopyTable() {
       PlanTableTsv(results_->Result(), years ? PlanTable::kYears : PlanTable::kRows, first, last));
 }
 
+bool PlannerWindow::HaveCurrentResult() {
+  if (results_->Result() && !results_->IsStale()) return true;
+  TellPlanner(this, QStringLiteral("方案有误，没有可用的结果。请先改正标红的内容。"));
+  return false;
+}
+
+void PlannerWindow::Print() {
+  if (!HaveCurrentResult()) return;
+  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
+  const auto document = MakePlanDocument(Current().Plan(), results_->Result(),
+                                         years ? PlanTable::kYears : PlanTable::kRows);
+  ShowPlanPrintPreview(this, *document);
+}
+
 void PlannerWindow::ExportCsv() {
-  if (!results_->Result() || results_->IsStale()) {
-    TellPlanner(this, QStringLiteral("方案有误，没有可导出的结果。请先改正标红的内容。"));
-    return;
-  }
+  if (!HaveCurrentResult()) return;
   const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
   const QString suggested = last_export_path_.isEmpty()
                                 ? QDir::home().filePath(years ? QStringLiteral("年度汇总.csv")

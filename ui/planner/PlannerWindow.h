@@ -67,6 +67,8 @@ class PlannerWindow : public QMainWindow {
   // Copies the table shown (明细 or 年度), the selected rows or all, as tab-separated text.
   void CopyTable();
   void ExportCsv();
+  // The print preview of the table shown, with the plan's figures.
+  void Print();
 
   // The default plan of a new scenario: a combined loan paid out today.
   static plan::Plan DefaultPlan(plan::Date today);
@@ -86,6 +88,8 @@ class PlannerWindow : public QMainWindow {
   void UpdateTitle();
   // Asks to save `index` when it has changes; false when the user cancelled.
   bool MaySpoil(int index);
+  // False, after saying so, while the plan shown has an error.
+  bool HaveCurrentResult();
   bool SaveTo(int index, const QString& path);
   void AddRecent(const QString& path);
   void FillRecentMenu();
