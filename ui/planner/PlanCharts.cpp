@@ -23,6 +23,13 @@ plan::Fen Remaining(const plan::PlanRow& row) {
   return sum;
 }
 
+// Years at wider steps than the calculator's periods: the half-width charts have room for four
+// or five labels.
+void WidenYearTicks(QChart* chart) {
+  if (auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0)))
+    axis->setTickInterval(RoundStep((axis->max() - axis->min()) / 3));
+}
+
 void Clear(QChart* chart) {
   chart->removeAllSeries();
 }
@@ -76,6 +83,7 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
   AttachSeries(balance, without);
   AttachSeries(balance, with);
   FitAxes(balance, {with, without});
+  WidenYearTicks(balance);
 
   auto* zero = new QLineSeries;
   auto* principal = new QLineSeries;
@@ -95,6 +103,7 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
   AttachSeries(split, principal_area);
   AttachSeries(split, interest_area);
   FitAxes(split, {principal, payment});
+  WidenYearTicks(split);
 
   std::vector<QLineSeries*> lines;
   for (std::size_t k = 0; k < result->parts.size(); ++k) {
