@@ -17,6 +17,7 @@
 #include <limits>
 #include <string>
 
+#include "ChartParts.h"
 #include "CheckedMath.h"
 #include "MoneyQString.h"
 #include "ScheduleCaptions.h"
@@ -72,72 +73,12 @@ const QString& Dash() {
   return dash;
 }
 
-QValueAxis* MakeAxis(const QString& title) {
-  auto* axis = new QValueAxis;
-  axis->setTitleText(title);
-  axis->setLabelFormat(QStringLiteral("%.0f"));
-  return axis;
-}
-
 QChart* MakeChart(const QString& title) {
-  auto* chart = new QChart;
-  chart->setTitle(title);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->addAxis(MakeAxis(Caption(kScheduleColumnCaptions[0])), Qt::AlignBottom);
-  chart->addAxis(MakeAxis(QStringLiteral("元")), Qt::AlignLeft);
-  return chart;
-}
-
-void Attach(QChart* chart, QAbstractSeries* series) {
-  chart->addSeries(series);
-  for (QAbstractAxis* axis : chart->axes()) series->attachAxis(axis);
-}
-
-// The 1, 2, 2.5 or 5 times a power of ten nearest to `step`.
-double RoundStep(double step) {
-  const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(step, 1.0))));
-  double best = magnitude;
-  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (std::fabs(factor * magnitude - step) < std::fabs(best - step)) best = factor * magnitude;
-  }
-  return best;
-}
-
-// Both axes around every point of `series`, zero included.
-void FitAxes(QChart* chart, std::initializer_list<const QLineSeries*> series) {
-  double x_min = std::numeric_limits<double>::max();
-  double x_max = std::numeric_limits<double>::lowest();
-  double y_min = 0;
-  double y_max = 0;
-  for (const QLineSeries* line : series) {
-    for (const QPointF& point : line->points()) {
-      x_min = std::min(x_min, point.x());
-      x_max = std::max(x_max, point.x());
-      y_min = std::min(y_min, point.y());
-      y_max = std::max(y_max, point.y());
-    }
-  }
-  // The last remaining principal may be a hair below zero: it shows as 0.00, and so it is drawn.
-  if (y_min > -0.005) y_min = 0;
-  if (x_min > x_max) x_min = x_max = 1;
-  if (x_max <= x_min) x_max = x_min + 1;
-  if (y_max <= y_min) y_max = y_min + 1;
-  auto* x_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
-  auto* y_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
-  x_axis->setRange(x_min, x_max);
-  // Periods are labelled at round numbers from 0, whatever the first and last period.
-  x_axis->setTickType(QValueAxis::TicksDynamic);
-  x_axis->setTickAnchor(0);
-  x_axis->setTickInterval(RoundStep((x_max - x_min) / 6));
-  y_axis->setRange(y_min, y_max);
-  y_axis->applyNiceNumbers();
+  return MakeValueChart(title, Caption(kScheduleColumnCaptions[0]), QStringLiteral("元"));
 }
 
 QChartView* MakeView(QChart* chart) {
-  auto* view = new QChartView(chart);
-  view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(440, 380);
-  return view;
+  return MakeChartView(chart, QSize(440, 380));
 }
 
 }  // namespace
@@ -201,7 +142,7 @@ QWidget* ScheduleChartWindow::BuildRemainingChart() {
        {RepaymentMethod::kEqualInstallment, RepaymentMethod::kEqualPrincipal}) {
     auto* series = new QLineSeries;
     series->setName(Caption(MethodCaption(method)));
-    Attach(remaining_chart_, series);
+    AttachSeries(remaining_chart_, series);
     curves_[Slot(method)] = series;
   }
   return MakeView(remaining_chart_);
@@ -228,8 +169,8 @@ QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& 
   interest_area->setName(Caption(kScheduleColumnCaptions[2]));
   payment->setParent(interest_area);
   principal_below->setParent(interest_area);
-  Attach(chart, principal_area);
-  Attach(chart, interest_area);
+  AttachSeries(chart, principal_area);
+  AttachSeries(chart, interest_area);
   FitAxes(chart, {principal, payment});
   return MakeView(chart);
 }
