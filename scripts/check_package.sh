@@ -21,7 +21,7 @@ fail() {
 # and Debian's policy files; the rate table too once the source has one.
 version=$(dpkg-deb -f "$deb" Version)
 expected=(
-  usr/bin/gjj usr/bin/gjj-cli
+  usr/bin/gjj usr/bin/gjj-cli usr/lib/gjj/libgjj-deferred.so
   usr/share/applications/gjj.desktop usr/share/mime/packages/gjj.xml
   usr/share/metainfo/com.example.gjj_calc.metainfo.xml
   usr/share/man/man1/gjj.1.gz usr/share/man/man1/gjj-cli.1.gz
@@ -39,7 +39,9 @@ for program in gjj gjj-cli; do
   file -b "$root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libc6; do
+# Qt Charts and Print Support come in through the module alone: dpkg-shlibdeps must have read it.
+for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libqt6charts6 \
+  libqt6printsupport6 libc6; do
   grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep"
 done
 changelog_version=$(zcat "$root/usr/share/doc/gjj/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)
@@ -57,6 +59,17 @@ plan='{"format": "gjj-plan", "version": 1, "start": "2024-03-15", "parts": [{"ki
 if [[ -f $root/usr/share/gjj/rates.json ]]; then
   XDG_DATA_HOME="$root/none" "$root/usr/bin/gjj-cli" plan - --no-rows <<<"$plan" >/dev/null ||
     fail "the unpacked gjj-cli plan could not use the packaged rate table"
+fi
+# The charts' and print preview's module, where gjj looks for it (../lib/gjj beside usr/bin):
+# it loads with every library and symbol it needs, and gjj itself links neither Qt library.
+module=$root/usr/bin/../lib/gjj/libgjj-deferred.so
+if ldd -r "$module" 2>&1 | grep -E 'not found|undefined symbol'; then
+  fail "the unpacked module lacks libraries or symbols"
+fi
+nm -D --defined-only "$module" | grep -q ' gjj_deferred_views$' ||
+  fail "the unpacked module has no entry point gjj_deferred_views"
+if ldd "$root/usr/bin/gjj" | grep -E 'Qt6(Charts|PrintSupport|OpenGL)'; then
+  fail "gjj links Qt Charts, Print Support or OpenGL at start-up"
 fi
 grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
   fail "the unpacked gjj --version does not say ${version%-*}"
