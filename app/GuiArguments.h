@@ -12,12 +12,16 @@ namespace gjj::app {
 struct GuiCommand {
   enum class Kind { kRun, kHelp, kVersion, kUsageError };
   Kind kind = Kind::kRun;
-  std::string error;  // kUsageError: what is wrong, one line without the program name
+  std::string error;      // kUsageError: what is wrong, one line without the program name
+  bool planner = false;   // kRun: open the planner window instead of the calculator
+  std::string plan_file;  // kRun with planner: the plan file to open, "" for a new plan
 };
 
 // Parses the arguments after the program name. --help anywhere before "--" wins, then --version;
-// any other option unknown here, or a stray argument, is a usage error.
+// --plan [FILE] (or --plan=FILE) and a lone FILE.gjjplan open the planner; any other option
+// unknown here, a stray argument or a second plan file is a usage error.
 //   {} -> kRun;  {"--version", "-x"} -> kVersion;  {"-x"} -> kUsageError "unknown option '-x'"
+//   {"--plan"} -> kRun, planner;  {"a.gjjplan"} -> kRun, planner, plan_file "a.gjjplan"
 GuiCommand ParseGuiArguments(const std::vector<std::string>& args);
 
 // The text printed by --help: usage, what the program does, and every option of the table.

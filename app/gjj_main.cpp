@@ -1,12 +1,14 @@
-// The calculator: one borderless window; no files, no settings.
+// The calculator (one borderless window), or with --plan or a plan file the loan planner.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
+#include "ErrorReport.h"
 #include "FontSubstitutes.h"
 #include "GuiArguments.h"
 #include "HttpFetch.h"
 #include "LocaleSeparators.h"
+#include "PlannerWindow.h"
 #include "QtTranslations.h"
 #include "UFrmMain.h"
 
@@ -41,6 +43,14 @@ int main(int argc, char** argv) {
   gjj::InstallFontSubstitutes();
   gjj::InstallLocaleSeparators(app);
 
+  if (command.planner) {
+    // The planner alone: it deletes itself when closed, which ends the program.
+    auto* planner = new gjj::PlannerWindow;
+    planner->show();
+    if (!command.plan_file.empty())
+      gjj::Guarded([&] { planner->OpenFile(QString::fromLocal8Bit(command.plan_file)); });
+    return QApplication::exec();
+  }
   gjj::TFrmMain main_window;
   main_window.show();
   const int rc = QApplication::exec();

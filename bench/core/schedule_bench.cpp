@@ -1,11 +1,12 @@
 // The summary pass of each method (rows computed and dropped) beside the same recurrence in plain
-// doubles without any checks: the price of the checked arithmetic.
+// doubles without any checks (BareLoops.h): the price of the checked arithmetic.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "BareLoops.h"
 #include "Schedule.h"
 
 namespace gjj {
@@ -26,57 +27,6 @@ void SummaryPass(benchmark::State& state, RepaymentMethod method, std::int32_t t
   state.SetItemsProcessed(state.iterations() * term);
 }
 
-void BareInstallment(benchmark::State& state, std::int32_t term, double rate) {
-  const ScheduleCursor setup(RepaymentMethod::kEqualInstallment, term, kAmount, rate);
-  for (auto _ : state) {
-    double payment = setup.FixedAmount();
-    double r = setup.MonthlyRate();
-    double remaining = setup.Principal();
-    benchmark::DoNotOptimize(payment);
-    benchmark::DoNotOptimize(r);
-    benchmark::DoNotOptimize(remaining);
-    double total = 0;
-    for (std::int64_t k = 0; k < term; ++k) {
-      const double interest = remaining * r;
-      const double principal = payment - interest;
-      remaining = remaining - principal;
-      total = total + interest;
-    }
-    benchmark::DoNotOptimize(remaining);
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetItemsProcessed(state.iterations() * term);
-}
-
-void BarePrincipal(benchmark::State& state, std::int32_t term, double rate) {
-  const ScheduleCursor setup(RepaymentMethod::kEqualPrincipal, term, kAmount, rate);
-  for (auto _ : state) {
-    double fixed = setup.FixedAmount();
-    double r = setup.MonthlyRate();
-    double remaining = setup.Principal();
-    benchmark::DoNotOptimize(fixed);
-    benchmark::DoNotOptimize(r);
-    benchmark::DoNotOptimize(remaining);
-    double total = 0, first = 0, second = 0;
-    for (std::int64_t k = 1; k <= term; ++k) {
-      const double interest = remaining * r;
-      const double payment = fixed + interest;
-      if (k == 1) {
-        first = payment;
-      } else if (k == 2) {
-        second = payment;
-      }
-      remaining = remaining - fixed;
-      total = total + interest;
-    }
-    double decline = first - second;
-    benchmark::DoNotOptimize(remaining);
-    benchmark::DoNotOptimize(total);
-    benchmark::DoNotOptimize(decline);
-  }
-  state.SetItemsProcessed(state.iterations() * term);
-}
-
 // One pair per size. At 2147483647 periods (1 + r)^n leaves even the extended range at any
 // positive rate, so installments run interest-free there; the name says so.
 void RegisterPair(const std::string& label, RepaymentMethod method, std::int32_t term,
@@ -88,9 +38,9 @@ void RegisterPair(const std::string& label, RepaymentMethod method, std::int32_t
   auto* bare =
       benchmark::RegisterBenchmark(("BareLoop/" + suffix).c_str(), [=](benchmark::State& state) {
         if (method == RepaymentMethod::kEqualInstallment) {
-          BareInstallment(state, term, rate);
+          bench::BareInstallment(state, term, kAmount, rate);
         } else {
-          BarePrincipal(state, term, rate);
+          bench::BarePrincipal(state, term, kAmount, rate);
         }
       });
   for (auto* bench : {checked, bare}) {

@@ -50,10 +50,56 @@ TEST(GuiArgumentsTest, WhatEachCommandLineAsksFor) {
   }
 }
 
+// The planner's ways in: --plan with or without a file, and a plan file alone.
+TEST(GuiArgumentsTest, PlanFilesAndThePlanOptionOpenThePlanner) {
+  struct PlanCase {
+    const char* name;
+    std::vector<std::string> args;
+    Kind kind;
+    bool planner;
+    std::string file;
+    std::string error;
+  };
+  const PlanCase cases[] = {
+      {"plan_alone", {"--plan"}, Kind::kRun, true, "", ""},
+      {"plan_with_file", {"--plan", "a.json"}, Kind::kRun, true, "a.json", ""},
+      {"plan_equals_file", {"--plan=b.gjjplan"}, Kind::kRun, true, "b.gjjplan", ""},
+      {"plan_file_alone", {"/x/家.GJJPLAN"}, Kind::kRun, true, "/x/家.GJJPLAN", ""},
+      {"plan_file_after_end_of_options", {"--", "-a.gjjplan"}, Kind::kRun, true, "-a.gjjplan", ""},
+      {"plan_then_option", {"--plan", "--version"}, Kind::kVersion, false, "", ""},
+      {"two_files",
+       {"a.gjjplan", "b.gjjplan"},
+       Kind::kUsageError,
+       false,
+       "",
+       "more than one plan file"},
+      {"plan_file_and_another",
+       {"--plan", "a.json", "b.gjjplan"},
+       Kind::kUsageError,
+       false,
+       "",
+       "more than one plan file"},
+      {"suffix_alone_is_no_file",
+       {".gjjplan"},
+       Kind::kUsageError,
+       false,
+       "",
+       "unexpected argument '.gjjplan'"},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GuiCommand command = ParseGuiArguments(c.args);
+    EXPECT_EQ(command.kind, c.kind);
+    EXPECT_EQ(command.planner, c.planner);
+    EXPECT_EQ(command.plan_file, c.file);
+    EXPECT_EQ(command.error, c.error);
+  }
+}
+
 TEST(GuiArgumentsTest, HelpListsEveryOptionItAccepts) {
   const std::string help = GuiHelpText();
   EXPECT_EQ(help.rfind("Usage: gjj ", 0), 0u) << help;
-  for (const char* option : {"--help", "--version"}) {
+  for (const char* option : {"--help", "--version", "--plan [FILE]"}) {
     EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
   }
 }

@@ -26,6 +26,7 @@
 #include "ScheduleRows.h"
 #include "ScheduleView.h"
 #include "TaskProgress.h"
+#include "TextColour.h"
 #include "UMyImage.h"
 #include "UTUtils.h"
 #include "UrlOpener.h"
@@ -49,14 +50,6 @@ QString ResultLabel(const char* caption) {
 
 QFont NoteFont() {
   return PixelFont(QStringLiteral("MS Sans Serif"), 11);
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  palette.setColor(QPalette::Text, colour);
-  palette.setColor(QPalette::ButtonText, colour);
-  widget->setPalette(palette);
 }
 
 // A result field shows the start of its text, as an edit control given new text does.

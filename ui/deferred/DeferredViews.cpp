@@ -1,6 +1,6 @@
 // The module behind DeferredViews.h: charts (Qt Charts) and the print preview (Qt Print Support).
-// It links no library of the program, so it holds no state of its own: whatever it needs comes
-// through its calls.
+// Of the program's code it links the chart pieces alone, which keep no state: whatever else it
+// needs comes through its calls.
 #include "DeferredViews.h"
 
 #include <QAreaSeries>
@@ -11,30 +11,11 @@
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QValueAxis>
-#include <algorithm>
-#include <cmath>
-#include <limits>
+
+#include "ChartParts.h"
 
 namespace gjj {
 namespace {
-
-QValueAxis* MakeAxis(const QString& title) {
-  auto* axis = new QValueAxis;
-  axis->setTitleText(title);
-  axis->setLabelFormat(QStringLiteral("%.0f"));
-  return axis;
-}
-
-// The 1, 2, 2.5 or 5 times a power of ten nearest to `step`.
-double RoundStep(double step) {
-  const double magnitude = std::pow(10.0, std::floor(std::log10(std::max(step, 1.0))));
-  double best = magnitude;
-  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-    if (std::fabs(factor * magnitude - step) < std::fabs(best - step)) best = factor * magnitude;
-  }
-  return best;
-}
 
 QChart* ChartOf(const QWidget* widget) {
   const auto* view = qobject_cast<const QChartView*>(widget);
@@ -48,42 +29,15 @@ QLineSeries* Curve(const QChart* chart, int index) {
   return qobject_cast<QLineSeries*>(series);
 }
 
-// Both axes around every point of every curve, zero included.
-void FitAxes(QChart* chart) {
-  double x_min = std::numeric_limits<double>::max();
-  double x_max = std::numeric_limits<double>::lowest();
-  double y_min = 0;
-  double y_max = 0;
-  for (int index = 0; const QLineSeries* line = Curve(chart, index); ++index) {
-    for (const QPointF& point : line->points()) {
-      x_min = std::min(x_min, point.x());
-      x_max = std::max(x_max, point.x());
-      y_min = std::min(y_min, point.y());
-      y_max = std::max(y_max, point.y());
-    }
-  }
-  // A money value a hair below zero shows as 0.00, and so it is drawn.
-  if (y_min > -0.005) y_min = 0;
-  if (x_min > x_max) x_min = x_max = 1;
-  if (x_max <= x_min) x_max = x_min + 1;
-  if (y_max <= y_min) y_max = y_min + 1;
-  auto* x_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
-  auto* y_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
-  x_axis->setRange(x_min, x_max);
-  // Labels at round numbers from 0, whatever the first and last x.
-  x_axis->setTickType(QValueAxis::TicksDynamic);
-  x_axis->setTickAnchor(0);
-  x_axis->setTickInterval(RoundStep((x_max - x_min) / 6));
-  y_axis->setRange(y_min, y_max);
-  y_axis->applyNiceNumbers();
+// Both axes around every point of every curve.
+void FitAllAxes(QChart* chart) {
+  QList<const QLineSeries*> lines;
+  for (int index = 0; const QLineSeries* line = Curve(chart, index); ++index) lines.append(line);
+  FitAxes(chart, lines);
 }
 
 QWidget* MakeChart(const ChartSpec& spec) {
-  auto* chart = new QChart;
-  chart->setTitle(spec.title);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->addAxis(MakeAxis(spec.x_title), Qt::AlignBottom);
-  chart->addAxis(MakeAxis(spec.y_title), Qt::AlignLeft);
+  QChart* chart = MakeValueChart(spec.title, spec.x_title, spec.y_title);
   const QLineSeries* below = nullptr;  // the top of the band before, when stacked
   for (const ChartCurve& curve : spec.curves) {
     auto* line = new QLineSeries;
@@ -102,14 +56,10 @@ QWidget* MakeChart(const ChartSpec& spec) {
       below = line;
     }
     series->setName(curve.name);
-    chart->addSeries(series);
-    for (QAbstractAxis* axis : chart->axes()) series->attachAxis(axis);
+    AttachSeries(chart, series);
   }
-  FitAxes(chart);
-  auto* view = new QChartView(chart);
-  view->setRenderHint(QPainter::Antialiasing);
-  view->setMinimumSize(440, 380);
-  return view;
+  FitAllAxes(chart);
+  return MakeChartView(chart, QSize(440, 380));
 }
 
 void SetCurve(QWidget* widget, int index, const QList<QPointF>& points) {
@@ -121,7 +71,7 @@ void SetCurve(QWidget* widget, int index, const QList<QPointF>& points) {
   if (auto* next = qobject_cast<QAreaSeries*>(chart->series().value(index + 1))) {
     if (next->lowerSeries() != nullptr) next->lowerSeries()->replace(points);
   }
-  FitAxes(chart);
+  FitAllAxes(chart);
 }
 
 QList<QPointF> CurvePoints(const QWidget* widget, int index) {

@@ -120,7 +120,13 @@ QMenu* ScheduleActions::MakeMenu(QWidget* parent) const {
   menu->addAction(print_);
   menu->addSeparator();
   menu->addAction(chart_);
+  if (!host_actions_.empty()) menu->addSeparator();
+  for (QAction* action : host_actions_) menu->addAction(action);
   return menu;
+}
+
+void ScheduleActions::AddMenuAction(QAction* action) {
+  host_actions_.push_back(action);
 }
 
 void ScheduleActions::ShowMenu(const QPoint& pos) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -44,6 +45,9 @@ class ScheduleActions : public QObject {
 
   // The table's context menu, not yet shown.
   QMenu* MakeMenu(QWidget* parent) const;
+  // Adds `action` to the end of the context menu, after a separator: what the host offers
+  // beyond the schedule itself. Enabled as the host sets it.
+  void AddMenuAction(QAction* action);
 
   // The selected rows, or all when none is selected, to the clipboard.
   void Copy();
@@ -66,6 +70,7 @@ class ScheduleActions : public QObject {
   QAction* export_;
   QAction* print_;
   QAction* chart_;
+  std::vector<QAction*> host_actions_;
   QString last_export_path_;
 };
 

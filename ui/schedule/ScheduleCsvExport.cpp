@@ -16,32 +16,40 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr qsizetype kFlushAt = 1 << 20;        // bytes collected before each write
 constexpr std::int32_t kProgressEvery = 4096;  // rows between progress calls
 
-void AppendLine(QByteArray& out, const QString& first, const QString& second) {
-  out += CsvField(first);
-  out += ',';
-  out += CsvField(second);
-  out += kLineEnd;
-}
-
 // Everything before the table's rows: the byte-order mark, the inputs, the summary, the captions.
 QByteArray ScheduleCsvHead(const ScheduleReport& report) {
-  QByteArray out("\xEF\xBB\xBF");
-  for (const ScheduleReport::Field& field : report.inputs) {
-    AppendLine(out, field.caption, field.value);
+  std::vector<std::pair<QString, QString>> fields;
+  for (const auto* part : {&report.inputs, &report.summary}) {
+    for (const ScheduleReport::Field& field : *part)
+      fields.emplace_back(field.caption, field.value);
   }
-  for (const ScheduleReport::Field& field : report.summary) {
-    AppendLine(out, field.caption, field.value);
-  }
-  out += kLineEnd;
+  QStringList captions;
   for (int column = 0; column < kScheduleColumnCount; ++column) {
-    if (column > 0) out += ',';
-    out += CsvField(ScheduleReport::Caption(column));
+    captions << ScheduleReport::Caption(column);
+  }
+  return CsvHead(fields, captions);
+}
+
+}  // namespace
+
+QByteArray CsvLine(const QStringList& cells) {
+  QByteArray out;
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    if (i > 0) out += ',';
+    out += CsvField(cells[i]);
   }
   out += kLineEnd;
   return out;
 }
 
-}  // namespace
+QByteArray CsvHead(const std::vector<std::pair<QString, QString>>& fields,
+                   const QStringList& captions) {
+  QByteArray out("\xEF\xBB\xBF");
+  for (const auto& [caption, value] : fields) out += CsvLine({caption, value});
+  out += kLineEnd;
+  out += CsvLine(captions);
+  return out;
+}
 
 QByteArray CsvField(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
@@ -70,6 +78,17 @@ QByteArray ScheduleCsvRow(const ScheduleReport& report, std::int32_t row) {
 
 CsvExportResult ExportScheduleCsv(const ScheduleReport& report, const QString& path,
                                   const CsvProgressFn& progress) {
+  return WriteCsvFile(
+      path, ScheduleCsvHead(report), report.RowCount(),
+      [&report](std::int64_t row) {
+        return ScheduleCsvRow(report, static_cast<std::int32_t>(row));
+      },
+      progress);
+}
+
+CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::int64_t rows,
+                             const std::function<QByteArray(std::int64_t row)>& row,
+                             const CsvProgressFn& progress) {
   QSaveFile file(path);
   file.setDirectWriteFallback(false);  // never write into the destination itself
   if (!file.open(QIODevice::WriteOnly)) return {CsvExportResult::kFailed, file.errorString()};
@@ -79,16 +98,15 @@ CsvExportResult ExportScheduleCsv(const ScheduleReport& report, const QString& p
     file.cancelWriting();  // the temporary file goes with `file`
     return result;
   };
-  QByteArray buffer = ScheduleCsvHead(report);
+  QByteArray buffer = head;
   buffer.reserve(kFlushAt + 4096);
-  const std::int32_t rows = report.RowCount();
-  for (std::int32_t row = 0; row < rows; ++row) {
-    buffer += ScheduleCsvRow(report, row);
+  for (std::int64_t i = 0; i < rows; ++i) {
+    buffer += row(i);
     if (buffer.size() >= kFlushAt) {
       if (file.write(buffer) != buffer.size()) return fail();
       buffer.clear();
     }
-    if (progress && (row + 1) % kProgressEvery == 0 && !progress(row + 1, rows)) {
+    if (progress && (i + 1) % kProgressEvery == 0 && !progress(i + 1, rows)) {
       file.cancelWriting();
       return {CsvExportResult::kCancelled, {}};
     }

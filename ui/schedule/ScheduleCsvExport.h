@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace gjj {
 
@@ -13,6 +16,14 @@ struct ScheduleReport;
 
 // One CSV field: quoted, with inner quotes doubled, when it holds a comma, a quote or a line break.
 QByteArray CsvField(const QString& text);
+
+// One line of cells, separated by commas, with its line end.
+QByteArray CsvLine(const QStringList& cells);
+
+// Everything before a table's rows: the byte-order mark, the caption,value lines, a blank line,
+// the column captions.
+QByteArray CsvHead(const std::vector<std::pair<QString, QString>>& fields,
+                   const QStringList& captions);
 
 // One table row (row 0 = period 1) with its line end.
 QByteArray ScheduleCsvRow(const ScheduleReport& report, std::int32_t row);
@@ -25,6 +36,13 @@ struct CsvExportResult {
   Status status = kFailed;
   QString error;  // why it failed, for the user
 };
+
+// Writes `head`, then row(0) .. row(rows - 1), to `path` through a temporary file in the same
+// folder that replaces `path` only once complete: a cancelled or failed write leaves no file
+// behind and an existing file at `path` as it was.
+CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::int64_t rows,
+                             const std::function<QByteArray(std::int64_t row)>& row,
+                             const CsvProgressFn& progress = {});
 
 // Writes the report to `path` through a temporary file in the same folder that replaces `path`
 // only once complete: a cancelled or failed export leaves no file behind and an existing file at

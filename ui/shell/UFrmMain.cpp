@@ -1,14 +1,23 @@
 #include "UFrmMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
+#include "CalculatorSeed.h"
 #include "ErrorReport.h"
 #include "FontSubstitutes.h"
 #include "JpegImage.h"
+#include "PlanFigures.h"
+#include "PlannerDialogs.h"
+#include "PlannerWindow.h"
+#include "ScheduleActions.h"
 #include "UFrmGjj.h"
 #include "UMyImage.h"
 #include "UpdateFlow.h"
@@ -151,6 +160,15 @@ void TFrmMain::CreateCalculator() {
   FrmGjj1->setObjectName(QStringLiteral("FrmGjj1"));
   FrmGjj1->setGeometry(0, 0, 921, 425);
 
+  // The schedule's menu leads on to the planner, seeded with the calculator's inputs.
+  if (auto* actions = FrmGjj1->findChild<ScheduleActions*>(QStringLiteral("ScheduleActions"))) {
+    auto* to_planner = new QAction(QStringLiteral("在贷款方案中打开…"), this);
+    to_planner->setObjectName(QStringLiteral("ActOpenInPlanner"));
+    connect(to_planner, &QAction::triggered, this,
+            [this] { Guarded([this] { OpenInPlanner(); }); });
+    actions->AddMenuAction(to_planner);
+  }
+
   // The embedded panel differs from its own design in three settings.
   FrmGjj1->RedirectResetClick(this, [this] { FrmGjj1BtnResetClick(); });
   if (auto* label3 = FrmGjj1->findChild<QWidget*>(QStringLiteral("Label3"))) {
@@ -172,7 +190,29 @@ void TFrmMain::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+PlannerWindow* TFrmMain::Planner() const {
+  return planner_;
+}
+
+PlannerWindow* TFrmMain::OpenInPlanner() {
+  const CalculatorInputs inputs{FrmGjj1->TxtLoan->text(), FrmGjj1->TxtMonths->text(),
+                                FrmGjj1->TxtRate->text(), FrmGjj1->RBtnBenJin->isChecked()};
+  if (planner_.isNull()) planner_ = new PlannerWindow;
+  planner_->OpenPlan(PlanFromCalculator(inputs, ToPlanDate(PlannerToday())));
+  planner_->show();
+  planner_->raise();
+  planner_->activateWindow();
+  return planner_;
+}
+
 void TFrmMain::closeEvent(QCloseEvent* event) {
+  // The planner may hold unsaved plans: it asks first, and may keep the program open.
+  bool planner_closed = true;
+  Guarded([&] { planner_closed = planner_.isNull() || planner_->close(); });
+  if (!planner_closed) {
+    event->ignore();
+    return;
+  }
   QWidget::closeEvent(event);
   // Closing the main window ends the program, even while an update box is still open.
   QCoreApplication::quit();

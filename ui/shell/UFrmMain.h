@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -13,6 +14,7 @@ class QMouseEvent;
 
 namespace gjj {
 
+class PlannerWindow;
 class TFrmGjj;
 class TMyImage;
 
@@ -33,6 +35,11 @@ class TFrmMain : public QWidget {
   explicit TFrmMain(QWidget* parent = nullptr);
 
   TFrmGjj* Calculator() const { return FrmGjj1; }
+
+  // The planner window opened from the schedule's menu (在贷款方案中打开…) with one part made
+  // from the calculator's inputs; reused while it is open. Null before the first use.
+  PlannerWindow* Planner() const;
+  PlannerWindow* OpenInPlanner();
 
   // What FormShow starts; tests replace it so that no network check runs.
   static void SetUpdateStarter(std::function<void()> starter);
@@ -78,6 +85,7 @@ class TFrmMain : public QWidget {
   // 0 minimise normal, 1 minimise lit, 2 close normal, 3 close lit
   std::array<QPixmap, 4> ImageList1;
 
+  QPointer<PlannerWindow> planner_;
   bool shown_ = false;
   // Fallback drag where the window system cannot move the window itself.
   bool manual_drag_ = false;

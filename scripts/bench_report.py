@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Runs the benchmark programs and prints the README's benchmark tables as Markdown.
+
+    scripts/bench_report.py                  # Release build in build-bench, print the tables
+    scripts/bench_report.py --write          # ... and put them into README.md
+    scripts/bench_report.py --check          # brief run of the ratio benchmarks only (CI):
+                                             # fails when a ratio exceeds 1.5 x its target
+A build folder given as the first argument is used as it is instead of build-bench.
+
+Every figure that decides anything is a ratio of two loops measured in the same run: absolute
+times move with the machine and its load, ratios hold even on a shared 2-core machine.
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+README = os.path.join(ROOT, "README.md")
+BEGIN = "<!-- benchmark figures: written by scripts/bench_report.py --write -->"
+END = "<!-- end of benchmark figures -->"
+CHECK_SLACK = 1.5  # CI fails only beyond this multiple of a target: noise stays well below it
+
+# "NAME / BASELINE  RATIO  (target <= T) ok|MISSED", printed by every benchmark program.
+RATIO_LINE = re.compile(r"^(\S+)\s+/\s+(\S+)\s+([0-9.]+)\s+\(target <= ([0-9.]+)\)")
+
+# The benchmarks behind the ratios, per program: what --check runs.
+RATIO_FILTERS = {
+    "core/gjj_core_bench": "^(SummaryPass|BareLoop)/|^MoneyText$|^snprintf",
+    "ui/gjj_ui_bench": "^BM_(Calculate|BareLoop)/(1000000|2147483647)",
+    "plan/gjj_plan_bench": "^(Plan/no_events|BareLoop/same_rows)$",
+}
+
+
+def run_bench(build, program, bench_filter=None, min_time=None):
+    """Runs one benchmark program; returns ({name: run}, [(name, baseline, ratio, target)])."""
+    path = os.path.join(build, "bench", program)
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        cmd = [path, f"--benchmark_out={out.name}", "--benchmark_out_format=json"]
+        if bench_filter:
+            cmd.append(f"--benchmark_filter={bench_filter}")
+        if min_time:
+            cmd.append(f"--benchmark_min_time={min_time}")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, text=True, check=True)
+        runs = {b["name"]: b for b in json.load(out)["benchmarks"] if b.get("run_type") == "iteration"}
+    ratios = []
+    for line in done.stdout.splitlines():
+        m = RATIO_LINE.match(line)
+        if m:
+            ratios.append((m[1], m[2], float(m[3]), float(m[4])))
+    return runs, ratios
+
+
+def ms(run):
+    return run["cpu_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[run["time_unit"]]
+
+
+def rate(run):
+    per_s = run.get("items_per_second", 0)
+    return f"{per_s / 1e9:.2f} G periods/s" if per_s >= 1e9 else f"{per_s / 1e6:.0f} M periods/s"
+
+
+def ratio_of(ratios, name):
+    return next(r for r in ratios if r[0] == name)
+
+
+def core_table(build):
+    runs, ratios = run_bench(build, "core/gjj_core_bench")
+    cases = [
+        ("equal installments, 10^6 periods", "SummaryPass/Installment/1000000"),
+        ("equal installments at rate 0, 2147483647 periods",
+         "SummaryPass/InstallmentRate0/2147483647/iterations:1"),
+        ("equal principal, 10^6 periods", "SummaryPass/Principal/1000000"),
+        ("equal principal, 2147483647 periods", "SummaryPass/Principal/2147483647/iterations:1"),
+    ]
+    lines = ["| Case | Ratio to baseline (target) | Throughput |", "|---|---|---|"]
+    for label, name in cases:
+        r = ratio_of(ratios, name)
+        lines.append(f"| {label} | {r[2]:.2f} × bare loop (≤ {r[3]:.2f}) | {rate(runs[name])} |")
+    money = ratio_of(ratios, "MoneyText")
+    lines.append(f"| `MoneyText` | {money[2]:.2f} × `snprintf(\"%.2f\")` (≤ {money[3]:.2f}) | "
+                 f"{runs['MoneyText']['cpu_time']:.0f} ns a call |")
+    field = runs["ReadFloatField/5.15"]
+    lines.append(f"| `ReadFloatField` (\"5.15\") | — | {field['cpu_time']:.0f} ns a call |")
+    return lines, ratios
+
+
+def plan_table(build):
+    runs, ratios = run_bench(build, "plan/gjj_plan_bench")
+    quiet = ratio_of(ratios, "Plan/no_events")
+    us = lambda name: ms(runs[name]) * 1e3  # noqa: E731
+    full = us("Plan/full")
+    lines = ["| Case | Figure | Target |", "|---|---|---|",
+             f"| same rows, nothing happening | {quiet[2]:.2f} × bare loop "
+             f"({us('Plan/no_events'):.1f} µs against {us('BareLoop/same_rows'):.1f} µs) | "
+             f"≤ {quiet[3]:g} × |",
+             f"| 30 repricings and 12 prepayments, with its baseline | {full:.0f} µs | ≤ 200 µs |"]
+    return lines, ratios
+
+
+def ui_table(build):
+    runs, ratios = run_bench(build, "ui/gjj_ui_bench")
+
+    def run(kind, term):
+        suffix = "/iterations:1" if term == 2147483647 else ""
+        suffix = "/iterations:3" if kind == "BM_ShowLastRow" and term == 2147483647 else suffix
+        return runs[f"{kind}/{term}{suffix}"]
+
+    def duration(r):
+        t = ms(r)
+        return f"{t / 1e3:.2f} s" if t >= 1000 else f"{t:.3g} ms"
+
+    lines = ["| Term | Calculate | vs bare loop (target) | Peak memory | Show the last row | "
+             "Peak memory |", "|---|---|---|---|---|---|"]
+    for term in (360, 1000000, 2147483647):
+        calc, show = run("BM_Calculate", term), run("BM_ShowLastRow", term)
+        versus = "—"
+        for name, _, value, target in ratios:
+            if name.startswith(f"BM_Calculate/{term}"):
+                versus = f"{value:.2f} × (≤ {target:.2f})"
+        lines.append(f"| {term:,} | {duration(calc)} | {versus} | {calc['peak_MiB']:.1f} MiB | "
+                     f"{duration(show)} | {show['peak_MiB']:.1f} MiB |")
+    return lines, ratios
+
+
+def startup_table(build):
+    out = subprocess.run(["bash", os.path.join(ROOT, "scripts", "startup_bench.sh"), build, "9"],
+                         stdout=subprocess.PIPE, text=True, check=True).stdout
+    figures = {}
+    for line in out.splitlines():
+        m = re.match(r"^(empty Qt 6 window|gjj)\s+(\d+)\s+([0-9.]+)", line)
+        if m:
+            figures[m[1]] = (int(m[2]), float(m[3]))
+    base_ms, base_mib = figures["empty Qt 6 window"]
+    gjj_ms, gjj_mib = figures["gjj"]
+    return ["| Program | Start | Memory (RSS) |", "|---|---|---|",
+            f"| empty Qt 6 window with a Chinese label (baseline) | {base_ms} ms | {base_mib:.1f} MiB |",
+            f"| gjj | {gjj_ms} ms ({gjj_ms / base_ms:.2f} ×, target ≤ 1.3) | {gjj_mib:.1f} MiB "
+            f"({gjj_mib / base_mib:.2f} ×, target ≤ 1.3) |"]
+
+
+def build_release(build, targets):
+    """A Release build: ratios at -O2 sit nearer their targets than the shipped -O3 code does."""
+    subprocess.run(["cmake", "--preset", "bench", "-B", build], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", *targets],
+                   cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+
+
+def commit():
+    return subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%h"], stdout=subprocess.PIPE,
+                          text=True).stdout.strip() or "unknown"
+
+
+def report(build):
+    core, _ = core_table(build)
+    plan, _ = plan_table(build)
+    ui, _ = ui_table(build)
+    startup = startup_table(build)
+    return "\n".join([
+        BEGIN,
+        f"Measured by `scripts/bench_report.py` on commit {commit()} (Release build, "
+        f"{os.cpu_count()} cores); CPU time, ratios against a baseline run in the same program.",
+        "",
+        "Core (`gjj_core_bench`): the summary pass does every checked operation of the schedule, "
+        "the baseline is a bare loop of the same recurrence without checks.",
+        "", *core, "",
+        "(Equal installments at a positive rate over 2147483647 periods overflow the extended power, "
+        "by design: such a run ends with \"Floating point overflow\".)",
+        "",
+        "Plan engine (`gjj_plan_bench`): a 30-year combined loan (provident and 5-year LPR parts, "
+        "equal installments, 360 due dates) beside a bare loop building the same 360 rows with "
+        "plain 64-bit arithmetic.",
+        "", *plan, "",
+        "Schedule table (`gjj_ui_bench`, offscreen, 100 × 10,000 yuan at 5.15 %, equal principal): "
+        "calculating through the panel beside a bare loop of the same recurrence; about 45 MiB of "
+        "the memory is Qt and the fonts.",
+        "", *ui, "",
+        "Start-up (`scripts/startup_bench.sh`, median of 9 launches under Xvfb, launch to window "
+        "mapped):",
+        "", *startup,
+        END,
+    ])
+
+
+def check(build):
+    """The ratio benchmarks only, briefly; a regression shows as a ratio far above its target."""
+    failed = False
+    for program, bench_filter in RATIO_FILTERS.items():
+        _, ratios = run_bench(build, program, bench_filter, min_time="0.2")
+        if not ratios:
+            print(f"bench check: {program} printed no ratio", file=sys.stderr)
+            failed = True
+        for name, baseline, value, target in ratios:
+            bad = value > CHECK_SLACK * target
+            failed |= bad
+            print(f"{'FAIL' if bad else 'ok  '} {name} / {baseline}: {value:.2f} "
+                  f"(target {target:.2f}, fails above {CHECK_SLACK * target:.2f})")
+    return 1 if failed else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", help="build folder (default: build-bench, built here)")
+    parser.add_argument("--write", action="store_true", help="put the tables into README.md")
+    parser.add_argument("--check", action="store_true", help="brief ratio run; fail on regression")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build or os.path.join(ROOT, "build-bench"))
+    if not args.build:
+        ratio_programs = [os.path.basename(p) for p in RATIO_FILTERS]
+        # The report also starts the program and the empty window; the check needs only the ratios.
+        build_release(build, ratio_programs if args.check else ["all"])
+    if args.check:
+        return check(build)
+    text = report(build)
+    print(text)
+    if args.write:
+        with open(README, encoding="utf-8") as f:
+            readme = f.read()
+        if BEGIN not in readme or END not in readme:
+            print("bench report: README.md has no benchmark markers", file=sys.stderr)
+            return 1
+        head, rest = readme.split(BEGIN, 1)
+        tail = rest.split(END, 1)[1]
+        with open(README, "w", encoding="utf-8") as f:
+            f.write(head + text + tail)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

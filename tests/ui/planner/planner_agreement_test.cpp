@@ -1,0 +1,163 @@
+// The planner shows the engine's figures and nothing else: on the same plan files, its table,
+// yearly view, summary, copy and CSV export agree to the fen with `gjj-cli plan --format json`.
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <nlohmann/json.hpp>
+
+#include "PlanExport.h"
+#include "PlanFile.h"
+#include "PlanResultsView.h"
+#include "PlanTableModels.h"
+#include "ScheduleView.h"
+#include "planner_fixture.h"
+
+namespace gjj::ui_test {
+namespace {
+
+using nlohmann::json;
+
+json RunCli(const QString& plan_path, bool yearly) {
+  QProcess cli;
+  QStringList args = {QStringLiteral("plan"),     plan_path,
+                      QStringLiteral("--format"), QStringLiteral("json"),
+                      QStringLiteral("--rates"),  QStringLiteral(GJJ_TEST_RATES_PATH)};
+  if (yearly) args << QStringLiteral("--yearly");
+  cli.start(QStringLiteral(GJJ_TEST_CLI_PATH), args);
+  EXPECT_TRUE(cli.waitForFinished(30000));
+  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  return json::parse(cli.readAllStandardOutput().toStdString());
+}
+
+QString Text(const json& value) {
+  return QString::fromStdString(value.get<std::string>());
+}
+
+// The planner's 明细 row as the command line's figures say it should read.
+QStringList ExpectedRow(const json& row, int parts) {
+  QStringList cells = {QString::number(row["period"].get<long>()), Text(row["date"]),
+                       Text(row["payment"])};
+  for (int k = 0; k < parts; ++k) {
+    const json* found = nullptr;
+    for (const json& p : row["parts"])
+      if (p["part"].get<int>() == k) found = &p;
+    for (const char* key : {"payment", "interest", "principal", "prepaid", "remaining"})
+      cells << (found ? Text((*found)[key]) : QString());
+    cells << (found ? Text((*found)["rate"]) + u'%' : QString());
+  }
+  QStringList notes;
+  for (const json& note : row["events"]) notes << Text(note);
+  cells << notes.join(QStringLiteral("；"));
+  return cells;
+}
+
+QStringList ExpectedYear(const json& year, int parts) {
+  QStringList cells = {QString::number(year["year"].get<int>())};
+  const char* const keys[] = {"payment", "interest", "principal", "prepaid", "remaining"};
+  for (const char* key : keys) cells << Text(year[key]);
+  for (int k = 0; k < parts; ++k) {
+    const json* found = nullptr;
+    for (const json& p : year["parts"])
+      if (p["part"].get<int>() == k) found = &p;
+    for (const char* key : keys) cells << (found ? Text((*found)[key]) : QString());
+  }
+  return cells;
+}
+
+plan::Plan MonthEndPlan() {
+  // Paid out on 31 January, equal principal at a fixed rate that changes, with a prepayment
+  // that lowers the payment: due dates clamp to the month's end.
+  plan::Plan p;
+  p.name = "月末";
+  p.start = Day("2024-01-31");
+  p.parts = {{plan::PartKind::Commercial, 50'000'000, 120, plan::Method::Principal,
+              plan::FixedRate{plan::Rate{41000}}}};
+  p.events = {{Day("2025-03-01"), 0, plan::RateChange{plan::Rate{36500}}},
+              {Day("2026-02-28"), 0, plan::Prepay{5'000'000, plan::Strategy::Lower}}};
+  return p;
+}
+
+plan::Plan AnniversaryPlan() {
+  // A 1-year LPR part repriced on the anniversary beside a second-home provident part, from
+  // 2019, across the real LPR changes.
+  plan::Plan p;
+  p.start = Day("2019-11-20");
+  p.first_due = Day("2020-01-05");
+  p.parts = {{plan::PartKind::Commercial, 30'000'012, 60, plan::Method::Installment,
+              plan::LprRate{plan::LprTenor::OneYear, 55, plan::Reprice::Anniversary}},
+             {plan::PartKind::Provident, 20'000'000, 180, plan::Method::Principal,
+              plan::ProvidentRate{plan::Home::Second}}};
+  p.events = {{Day("2021-07-07"), 0, plan::Prepay{10'000'000, plan::Strategy::Shorten}},
+              {Day("2022-02-02"), 0, plan::SpreadChange{-20}}};
+  return p;
+}
+
+class PlannerAgreementTest : public PlannerFixture {};
+
+TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
+  const std::pair<const char*, plan::Plan> plans[] = {{"combined", CombinedPlan()},
+                                                      {"month_end", MonthEndPlan()},
+                                                      {"anniversary", AnniversaryPlan()}};
+  for (const auto& [name, plan] : plans) {
+    SCOPED_TRACE(name);
+    const QString path =
+        WriteFile(QString::fromUtf8(name) + QStringLiteral(".gjjplan"), plan::WritePlanFile(plan));
+    ASSERT_TRUE(window_->OpenFile(path));
+    ASSERT_TRUE(Outcome().Ok());
+    const json rows = RunCli(path, false);
+    const json years = RunCli(path, true);
+    const int parts = static_cast<int>(plan.parts.size());
+    const PlanResultsView& view = *window_->Results();
+
+    PlanRowsModel plain_rows(false);
+    plain_rows.SetResult(view.Result());
+    ASSERT_EQ(plain_rows.rowCount(), static_cast<int>(rows["rows"].size()));
+    ASSERT_EQ(view.rows_table->SourceRowCount(), plain_rows.rowCount());
+    for (int r = 0; r < plain_rows.rowCount(); ++r)
+      ASSERT_EQ(plain_rows.RowTexts(r),
+                ExpectedRow(rows["rows"][static_cast<std::size_t>(r)], parts))
+          << "row " << r;
+    PlanYearsModel plain_years(false);
+    plain_years.SetResult(view.Result());
+    ASSERT_EQ(plain_years.rowCount(), static_cast<int>(years["years"].size()));
+    for (int y = 0; y < plain_years.rowCount(); ++y)
+      ASSERT_EQ(plain_years.RowTexts(y),
+                ExpectedYear(years["years"][static_cast<std::size_t>(y)], parts))
+          << "year " << y;
+
+    // The summary, with the grouping the screen adds taken out.
+    const auto plain = [](const QLineEdit* field) { return field->text().remove(u','); };
+    EXPECT_EQ(plain(view.first_payment), Text(rows["rows"][0]["payment"]));
+    EXPECT_EQ(plain(view.interest), Text(rows["total"]["interest"]));
+    const plan::Fen repayment = *plan::ParseScaled(rows["total"]["payment"].get<std::string>(), 2) +
+                                *plan::ParseScaled(rows["total"]["prepaid"].get<std::string>(), 2);
+    EXPECT_EQ(plain(view.repayment), QString::fromStdString(plan::FenText(repayment)));
+    EXPECT_TRUE(view.last_due->text().startsWith(Text(rows["total"]["last_due"])));
+    EXPECT_EQ(view.saved->text().remove(u','), QStringLiteral("省息 %1 元，少还 %2 期")
+                                                   .arg(Text(rows["saved"]["interest"]))
+                                                   .arg(rows["saved"]["months"].get<long>()));
+
+    // Copy (all rows) and the CSV export carry the same texts.
+    window_->CopyTable();
+    const QStringList copied = QGuiApplication::clipboard()->text().split(u'\n');
+    EXPECT_EQ(copied.value(1), ExpectedRow(rows["rows"][0], parts).join(u'\t'));
+    const QString csv_path = files_.filePath(QString::fromUtf8(name) + QStringLiteral(".csv"));
+    save_paths_.push_back(csv_path);
+    window_->ExportCsv();
+    QFile csv(csv_path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray last_line = lines.value(lines.size() - 2);
+    EXPECT_TRUE(last_line.endsWith('\r'));
+    QStringList last_expected = ExpectedRow(rows["rows"].back(), parts);
+    EXPECT_EQ(QString::fromUtf8(last_line.chopped(1)), last_expected.join(u','));
+    window_->NewScenario();  // the next file opens beside it
+  }
+}
+
+}  // namespace
+}  // namespace gjj::ui_test

@@ -1,0 +1,336 @@
+// Editing a plan in the window: each field and rate model reaches the plan and the results at
+// once, each event kind is added, changed and removed, bad values are marked where they are, and
+// every edit can be undone and redone.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include "EventList.h"
+#include "MoneyField.h"
+#include "PartEditor.h"
+#include "PlanEditor.h"
+#include "PlanResultsView.h"
+#include "PlanTableModels.h"
+#include "ScheduleView.h"
+#include "planner_fixture.h"
+
+namespace gjj::ui_test {
+namespace {
+
+// Typed as from the keyboard, replacing what the field held.
+void Type(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  if (text.isEmpty()) {
+    SendKey(edit, Qt::Key_Delete);
+    return;
+  }
+  for (const QChar ch : text) {
+    int key = Qt::Key_Period;
+    if (ch.isDigit()) key = Qt::Key_0 + ch.digitValue();
+    if (ch.isLetter()) key = Qt::Key_A + (ch.toLower().unicode() - u'a');
+    SendKey(edit, key, Qt::NoModifier, QString(ch));
+  }
+}
+
+void Choose(QComboBox* combo, int index) {
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+QString Shown(QLabel* label) {
+  return label->isVisible() ? label->text() : QString();
+}
+
+class PlannerEditingTest : public PlannerFixture {
+ protected:
+  PartEditor& Part(int k) { return *window_->Editor()->Parts().at(static_cast<std::size_t>(k)); }
+  QLabel* Message(QWidget* editor, const char* name) {
+    return editor->findChild<QLabel*>(QString::fromLatin1(name));
+  }
+};
+
+TEST_F(PlannerEditingTest, AmountInWanOrYuanTermAndMethodReachThePlanAndTheResults) {
+  Type(Part(0).amount->Edit(), QStringLiteral("80.5"));
+  EXPECT_EQ(Plan().parts[0].amount, 80'500'000);  // 80.5 万元 = 805,000.00 元
+
+  Choose(Part(0).amount->Unit(), 1);  // the same amount, now in 元
+  EXPECT_EQ(Part(0).amount->Edit()->text(), QStringLiteral("805000"));
+  Type(Part(0).amount->Edit(), QStringLiteral("805000.05"));
+  EXPECT_EQ(Plan().parts[0].amount, 80'500'005);
+
+  Part(0).years->setValue(20);
+  Part(0).months->setValue(6);
+  EXPECT_EQ(Plan().parts[0].months, 246);
+  Part(0).principal->click();
+  EXPECT_EQ(Plan().parts[0].method, plan::Method::Principal);
+
+  // The table is the engine's result for the plan as edited.
+  ASSERT_TRUE(Outcome().Ok());
+  EXPECT_EQ(window_->Results()->Result(), Outcome().result);
+  EXPECT_EQ(window_->Results()->rows_table->SourceRowCount(), 246);
+  EXPECT_EQ(Outcome().result->parts[0].amount, 80'500'005);
+}
+
+TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
+  // Paid out 2024-03-15: 5-year LPR 3.95 % (2024-02-20), provident fund 3.10 % (first home,
+  // over five years) and 3.575 % (second home) since 2022-10-01.
+  window_->Editor()->start->setDate(QDate(2024, 3, 15));
+  struct Case {
+    const char* name;
+    std::function<void(PartEditor&)> choose;
+    const char* rate_now;
+  };
+  const Case cases[] = {
+      {"fixed",
+       [](PartEditor& p) {
+         Choose(p.model, 0);
+         Type(p.fixed_rate, QStringLiteral("4.1"));
+       },
+       "当前利率 4.10%"},
+      {"lpr_less_30bp",
+       [](PartEditor& p) {
+         Choose(p.model, 1);
+         p.spread->setValue(-30);
+       },
+       "当前利率 3.65%（利率表更新至 2025-05-20）"},
+      {"lpr_1y_anniversary",
+       [](PartEditor& p) {
+         Choose(p.model, 1);
+         Choose(p.tenor, 0);  // 1-year LPR 3.45 % since 2023-08-21
+         p.spread->setValue(10);
+         p.reprice_anniversary->click();
+       },
+       "当前利率 3.55%（利率表更新至 2025-05-20）"},
+      {"provident_second",
+       [](PartEditor& p) {
+         Choose(p.model, 2);
+         Choose(p.home, 1);
+       },
+       "当前利率 3.575%（利率表更新至 2025-05-20）"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.choose(Part(0));
+    ASSERT_TRUE(Outcome().Ok()) << Outcome().errors.front().message;
+    EXPECT_EQ(Part(0).rate_now->text(), QString::fromUtf8(c.rate_now));
+    // The table's rate column agrees with the label: both are the engine's.
+    const QAbstractItemModel* rows = window_->Results()->rows_table->SourceModel();
+    EXPECT_EQ(
+        rows->data(rows->index(0, PlanRowsModel::ColumnOf(0, PlanRowsModel::kRate))).toString(),
+        Part(0).rate_now->text().mid(5, Part(0).rate_now->text().indexOf(u'%') - 4));
+  }
+  const auto& lpr = std::get<plan::ProvidentRate>(Plan().parts[0].rate);
+  EXPECT_EQ(lpr.home, plan::Home::Second);
+}
+
+TEST_F(PlannerEditingTest, LprPicksItsTenorByTermAndPartsAreAddedCopiedAndRemoved) {
+  window_->Editor()->AddPart();
+  ASSERT_EQ(Plan().parts.size(), 2u);
+  Part(1).years->setValue(5);
+  Part(1).months->setValue(0);
+  Choose(Part(1).model, 0);
+  Choose(Part(1).model, 1);  // back to LPR on a five-year term: the 1-year rate
+  EXPECT_EQ(std::get<plan::LprRate>(Plan().parts[1].rate).tenor, plan::LprTenor::OneYear);
+
+  SetPlan(CombinedPlan());
+  Part(0).duplicate->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Plan().parts.size(), 3u);
+  EXPECT_EQ(Plan().parts[1], Plan().parts[0]);
+  // The events stay with the commercial part, now the third.
+  for (const plan::Event& e : Plan().events) EXPECT_EQ(e.part, 2);
+
+  Part(2).remove->click();  // the commercial part and its events go
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Plan().parts.size(), 2u);
+  EXPECT_TRUE(Plan().events.empty());
+  Part(1).remove->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Plan().parts.size(), 1u);
+  EXPECT_FALSE(Part(0).remove->isEnabled());  // a plan keeps one part at least
+}
+
+TEST_F(PlannerEditingTest, EventsOfEachKindAreAddedEditedRemovedAndListedByDate) {
+  plan::Plan p = CombinedPlan();
+  p.events.clear();
+  p.parts[0].rate = plan::FixedRate{plan::Rate{31000}};
+  SetPlan(p);
+  EventList& events = *window_->Editor()->Events();
+
+  event_answers_.push_back(
+      plan::Event{Day("2026-05-01"), 1, plan::Prepay{20'000'000, plan::Strategy::Shorten}});
+  events.add_prepay->click();
+  event_answers_.push_back(plan::Event{Day("2025-01-01"), 0, plan::RateChange{plan::Rate{29000}}});
+  events.add_rate->click();
+  event_answers_.push_back(plan::Event{Day("2024-10-25"), 1, plan::SpreadChange{-60}});
+  events.add_rate->click();
+  ASSERT_EQ(Plan().events.size(), 3u);
+  // The rate button offers the first part whose rate can change: the fixed one, at its rate.
+  ASSERT_EQ(asked_events_.size(), 3u);
+  EXPECT_EQ(asked_events_[1].part, 0);
+  EXPECT_EQ(std::get<plan::RateChange>(asked_events_[1].action).annual, plan::Rate{31000});
+
+  // Listed by date; the file order (the order of application) is kept in the plan.
+  const QStringList dates = {events.table->item(0, 0)->text(), events.table->item(1, 0)->text(),
+                             events.table->item(2, 0)->text()};
+  EXPECT_EQ(dates, QStringList({"2024-10-25", "2025-01-01", "2026-05-01"}));
+  EXPECT_EQ(events.table->item(2, 2)->text(), QStringLiteral("提前还款 200,000.00 元 · 缩短年限"));
+  ASSERT_TRUE(Outcome().Ok());
+  EXPECT_EQ(Outcome().result->total.prepaid, 20'000'000);
+  EXPECT_LT(Outcome().result->parts[1].periods, 300);  // shortened
+  EXPECT_GT(Outcome().result->saved_interest, 0);
+
+  // Edit the prepayment (third row) into a lower-payment one.
+  events.table->selectRow(2);
+  event_answers_.push_back(
+      plan::Event{Day("2026-05-01"), 1, plan::Prepay{30'000'000, plan::Strategy::Lower}});
+  events.edit->click();
+  EXPECT_EQ(std::get<plan::Prepay>(Plan().events[0].action).strategy, plan::Strategy::Lower);
+  EXPECT_EQ(Outcome().result->total.prepaid, 30'000'000);
+  EXPECT_EQ(Outcome().result->parts[1].periods, 300);  // the payment is lowered instead
+
+  events.table->selectRow(0);  // the spread change
+  events.remove->click();
+  ASSERT_EQ(Plan().events.size(), 2u);
+  EXPECT_FALSE(std::holds_alternative<plan::SpreadChange>(Plan().events[0].action));
+  EXPECT_FALSE(std::holds_alternative<plan::SpreadChange>(Plan().events[1].action));
+
+  // A cancelled dialog changes nothing.
+  event_answers_.push_back(std::nullopt);
+  events.add_prepay->click();
+  EXPECT_EQ(Plan().events.size(), 2u);
+}
+
+TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithoutChange) {
+  SetPlan(CombinedPlan());
+  PlanResultsView& results = *window_->Results();
+  const auto good = results.Result();
+  ASSERT_TRUE(good);
+
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // edits that are fine, before the bad one
+    std::function<void()> spoil;
+    std::function<QLabel*()> message;
+    const char* text;  // the start of the message
+    // What puts it right again: a typed text the plan never took stays until typed over.
+    std::function<void()> repair;
+  };
+  const auto nothing = [] {};
+  const auto reset = [&] { SetPlan(CombinedPlan()); };
+  const Case cases[] = {
+      {"amount_not_a_number", nothing, [&] { Type(Part(1).amount->Edit(), QStringLiteral("a14")); },
+       [&] { return Message(&Part(1), "AmountMessage"); }, "金额须为数字",
+       [&] { Type(Part(1).amount->Edit(), QStringLiteral("140")); }},
+      {"amount_zero", nothing, [&] { Type(Part(1).amount->Edit(), QStringLiteral("0")); },
+       [&] { return Message(&Part(1), "AmountMessage"); }, "金额须大于 0", reset},
+      {"term_zero", nothing,
+       [&] {
+         Part(0).years->setValue(0);
+         Part(0).months->setValue(0);
+       },
+       [&] { return Message(&Part(0), "TermMessage"); }, "期限须为 1 至 1200 个月", reset},
+      {"rate_not_a_number", [&] { Choose(Part(0).model, 0); },
+       [&] { Type(Part(0).fixed_rate, QStringLiteral("x3")); },
+       [&] { return Message(&Part(0), "RateMessage"); }, "年利率须为数字",
+       [&] { Type(Part(0).fixed_rate, QStringLiteral("3.1")); }},
+      {"first_due_too_late", nothing,
+       [&] { window_->Editor()->first_due->setDate(QDate(2024, 6, 1)); },
+       [&] { return Message(window_->Editor(), "FirstDueMessage"); }, "首次还款日须晚于放款日",
+       reset},
+      {"spread_event_on_a_fixed_part", nothing, [&] { Choose(Part(1).model, 0); },
+       [&] { return window_->Editor()->Events()->message; }, "2024-10-25 的事件：只有 LPR", reset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPlan(CombinedPlan());
+    c.prepare();
+    ASSERT_FALSE(results.IsStale());
+    const auto before = results.Result();
+    c.spoil();
+    QLabel* message = c.message();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Shown(message).startsWith(QString::fromUtf8(c.text)))
+        << Shown(message).toStdString();
+    // The results are the last good ones, greyed, under a note.
+    EXPECT_TRUE(results.IsStale());
+    EXPECT_FALSE(results.rows_table->isEnabled());
+    EXPECT_EQ(results.Result(), before);
+    EXPECT_TRUE(results.stale_note->isVisible());
+    c.repair();
+    EXPECT_FALSE(results.IsStale());
+    EXPECT_EQ(Shown(c.message()), QString());
+  }
+  SetPlan(CombinedPlan());
+  EXPECT_EQ(results.Result()->total.interest, good->total.interest);
+}
+
+TEST_F(PlannerEditingTest, AFieldWithAnErrorIsDescribedByItsMessage) {
+  QLineEdit* amount = Part(0).amount->Edit();
+  EXPECT_EQ(amount->accessibleName(), QStringLiteral("金额"));
+  Type(amount, QStringLiteral("0"));
+  EXPECT_TRUE(amount->accessibleDescription().startsWith(QStringLiteral("金额须大于 0")));
+  Type(amount, QStringLiteral("60"));
+  EXPECT_EQ(amount->accessibleDescription(), QString());
+}
+
+TEST_F(PlannerEditingTest, UndoAndRedoWalkThroughEveryEditTypingCountsOnce) {
+  const plan::Plan original = Plan();
+  Type(Part(0).amount->Edit(), QStringLiteral("123"));  // three key presses, one step
+  window_->Editor()->name->setFocus();                  // leaving the field ends the step
+  Type(window_->Editor()->name, QStringLiteral("ab"));
+  Part(0).principal->click();
+  EXPECT_EQ(window_->Current().UndoStack()->count(), 3);
+
+  window_->UndoAction()->trigger();
+  EXPECT_EQ(Plan().parts[0].method, plan::Method::Installment);
+  EXPECT_TRUE(Part(0).installment->isChecked());
+  window_->UndoAction()->trigger();
+  EXPECT_EQ(Plan().name, "");
+  EXPECT_EQ(window_->Editor()->name->text(), QString());
+  window_->UndoAction()->trigger();
+  EXPECT_EQ(Plan(), original);
+  EXPECT_EQ(Part(0).amount->Edit()->text(), QStringLiteral("60"));
+  EXPECT_FALSE(window_->Current().IsDirty());
+
+  window_->RedoAction()->trigger();
+  window_->RedoAction()->trigger();
+  EXPECT_EQ(Plan().parts[0].amount, 123'000'000);
+  EXPECT_EQ(Plan().name, "ab");
+  ASSERT_TRUE(Outcome().Ok());
+  EXPECT_EQ(window_->Results()->Result()->parts[0].amount, 123'000'000);
+
+  // The shortcuts are the usual ones.
+  EXPECT_EQ(window_->UndoAction()->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_TRUE(
+      window_->RedoAction()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+}
+
+TEST_F(PlannerEditingTest, ThePaymentNowFollowsTodayAndTheTableKeepsItsPlace) {
+  SetPlan(CombinedPlan());
+  PlanResultsView& results = *window_->Results();
+  today_ = QDate(2026, 2, 1);
+  results.rows_table->resize(600, 300);
+  results.rows_table->ScrollToRow(100, ScheduleView::PositionAtTop);
+  const int top = results.rows_table->TopRow();
+  ASSERT_GT(top, 0);
+  Type(Part(0).amount->Edit(), QStringLiteral("61"));  // any edit recalculates
+  EXPECT_EQ(results.rows_table->TopRow(), top);
+  // The next due date on or after today, and its combined payment.
+  EXPECT_EQ(results.current_label->text(), QStringLiteral("当前月供（2026-02-15）："));
+  const plan::PlanRow& row = Outcome().result->rows[22];
+  ASSERT_EQ(row.date, Day("2026-02-15"));
+  EXPECT_EQ(results.current_payment->text(), GroupedFenText(row.payment));
+}
+
+}  // namespace
+}  // namespace gjj::ui_test

@@ -1,0 +1,182 @@
+// Plan files through the window: saved and opened again unchanged, a failed save that says why
+// and leaves the old file, files that open nothing and say which field is wrong, the title, the
+// recent list, and the question before unsaved changes are lost.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include "PlanEditor.h"
+#include "PlanFile.h"
+#include "PlanFiles.h"
+#include "planner_fixture.h"
+
+namespace gjj::ui_test {
+namespace {
+
+class PlannerFilesTest : public PlannerFixture {
+ protected:
+  bool SaveWithFileSizeLimit(rlim_t bytes) {
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);  // EFBIG instead of the signal
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool result = window_->Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    return result;
+  }
+
+  QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(PlannerFilesTest, SavedPlansOpenAgainUnchangedAndTheTitleFollows) {
+  SetPlan(CombinedPlan());
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("贷款方案 — 我的房贷*（方案 A）"));
+  const QString path = files_.filePath(QStringLiteral("家.gjjplan"));
+  save_paths_.push_back(path);
+  ASSERT_TRUE(window_->Save());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("贷款方案 — 家.gjjplan（方案 A）"));
+  EXPECT_EQ(Read(path).toStdString(), plan::WritePlanFile(CombinedPlan()));
+
+  // A second save goes to the same file without asking.
+  window_->Editor()->name->setText(QStringLiteral("x"));
+  emit window_->Editor()->name->textEdited(QStringLiteral("x"));
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("家.gjjplan*")));
+  ASSERT_TRUE(window_->Save());
+
+  // Opened into a new scenario (the current one has a file), the same plan, nothing unsaved.
+  open_paths_.push_back(path);
+  window_->Open();
+  ASSERT_EQ(window_->ScenarioCount(), 2);
+  plan::Plan expected = CombinedPlan();
+  expected.name = "x";
+  EXPECT_EQ(Plan(), expected);
+  EXPECT_FALSE(window_->Current().IsDirty());
+  EXPECT_EQ(window_->Current().Path(), QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(PlannerWindow::RecentFiles().value(0), QFileInfo(path).absoluteFilePath());
+}
+
+TEST_F(PlannerFilesTest, AFailedSaveSaysWhyAndLeavesTheOldFile) {
+  SetPlan(CombinedPlan());
+  const QString path = files_.filePath(QStringLiteral("old.gjjplan"));
+  save_paths_.push_back(path);
+  ASSERT_TRUE(window_->Save());
+  const QByteArray old = Read(path);
+
+  window_->Editor()->name->setText(QStringLiteral("new"));
+  emit window_->Editor()->name->textEdited(QStringLiteral("new"));
+  // The disk takes only the first 64 bytes of the new file (as a full disk would): the write
+  // fails part-way, and the old file stays as it was.
+  EXPECT_FALSE(SaveWithFileSizeLimit(64));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("无法保存到"))) << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("原来的文件没有改动")));
+  EXPECT_EQ(Read(path), old);
+  EXPECT_TRUE(window_->Current().IsDirty());
+}
+
+TEST_F(PlannerFilesTest, ASaveIntoAMissingFolderFailsAndAPlanWithAnErrorIsNotSaved) {
+  SetPlan(CombinedPlan());
+  save_paths_.push_back(files_.filePath(QStringLiteral("no/such/folder/a.gjjplan")));
+  EXPECT_FALSE(window_->SaveAs());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("无法保存到")));
+
+  // A plan with an error would open nothing later: the window says what to fix instead.
+  plan::Plan bad = CombinedPlan();
+  bad.events[0].date = Day("2099-01-01");
+  SetPlan(bad);
+  const QString path = files_.filePath(QStringLiteral("bad.gjjplan"));
+  save_paths_.push_back(path);
+  EXPECT_FALSE(window_->SaveAs());
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_TRUE(messages_[1].contains(QStringLiteral("有误，未保存"))) << messages_[1].toStdString();
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(PlannerFilesTest, AFileThatIsNoGoodPlanOpensNothingAndNamesTheFieldAndTheReason) {
+  const std::string good = plan::WritePlanFile(CombinedPlan());
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expected;  // in the message
+  };
+  const Case cases[] = {
+      {"bad_amount", replaced("\"600000.00\"", "\"-1\""), "parts[0].amount 有误"},
+      {"not_json", "{ \"format\": ", "第1行"},
+      {"newer_version", replaced("\"version\": 1", "\"version\": 2"),
+       "较新版本的程序保存（文件版本 2）"},
+      {"event_after_last_due", replaced("2027-01-10", "2060-01-10"), "events[1].date 有误"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    const QString path = WriteFile(QString::fromUtf8(c.name) + QStringLiteral(".gjjplan"), c.text);
+    const plan::Plan before = Plan();
+    EXPECT_FALSE(window_->OpenFile(path));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].contains(QString::fromUtf8(c.expected))) << messages_[0].toStdString();
+    EXPECT_EQ(window_->ScenarioCount(), 1);
+    EXPECT_EQ(Plan(), before);
+  }
+  messages_.clear();
+  EXPECT_FALSE(window_->OpenFile(files_.filePath(QStringLiteral("missing.gjjplan"))));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("文件不存在"))) << messages_[0].toStdString();
+}
+
+TEST_F(PlannerFilesTest, ClosingWithUnsavedChangesAsksFirst) {
+  SetPlan(CombinedPlan());
+  save_choices_.push_back(SaveChoice::kCancel);
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(asked_.size(), 1u);
+
+  // "Save" saves, then closes.
+  const QString path = files_.filePath(QStringLiteral("kept.gjjplan"));
+  save_choices_.push_back(SaveChoice::kSave);
+  save_paths_.push_back(path);
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(Read(path).toStdString(), plan::WritePlanFile(CombinedPlan()));
+}
+
+TEST_F(PlannerFilesTest, DiscardedChangesCloseAndTheWindowRemembersItsSize) {
+  SetPlan(CombinedPlan());
+  window_->resize(1250, 800);
+  save_choices_.push_back(SaveChoice::kDiscard);
+  EXPECT_TRUE(window_->close());
+  PlannerWindow again(rates_.get());
+  EXPECT_EQ(again.size(), QSize(1250, 800));
+}
+
+TEST_F(PlannerFilesTest, TheCommandLinePlanFileOpensInThePlanner) {
+  // As gjj --plan FILE and gjj FILE.gjjplan do: a new window, the file opened in it.
+  const QString path =
+      WriteFile(QStringLiteral("cmd.gjjplan"), plan::WritePlanFile(CombinedPlan()));
+  PlannerWindow window(rates_.get());
+  window.setAttribute(Qt::WA_DeleteOnClose, false);
+  ASSERT_TRUE(window.OpenFile(path));
+  EXPECT_EQ(window.ScenarioCount(), 1);  // the untouched new plan is replaced
+  EXPECT_EQ(window.Current().Plan(), CombinedPlan());
+  EXPECT_TRUE(window.Outcome(0).Ok());
+  EXPECT_EQ(window.ScenarioTabs()->tabText(0), QStringLiteral("方案 A"));
+}
+
+}  // namespace
+}  // namespace gjj::ui_test

@@ -1,0 +1,97 @@
+// Scenarios side by side: a copy of the current plan to change, its own undo history and file,
+// and the comparison of the key figures with their differences to 方案 A.
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QUndoStack>
+
+#include "PlanEditor.h"
+#include "PlanResultsView.h"
+#include "ScenarioComparison.h"
+#include "planner_fixture.h"
+
+namespace gjj::ui_test {
+namespace {
+
+class PlannerScenariosTest : public PlannerFixture {
+ protected:
+  // The comparison table's cell at the row captioned `caption`.
+  QString Cell(const char* caption, int column) {
+    QTableWidget* table = window_->Results()->comparison->table;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      if (table->verticalHeaderItem(row)->text() == QString::fromUtf8(caption))
+        return table->item(row, column)->text();
+    }
+    ADD_FAILURE() << "no row " << caption;
+    return {};
+  }
+};
+
+TEST_F(PlannerScenariosTest, ADuplicateIsChangedAloneAndComparedWithA) {
+  plan::Plan a = CombinedPlan();
+  a.events.resize(1);  // one prepayment of 200,000 by a shorter term
+  SetPlan(a);
+  window_->DuplicateScenario();
+  ASSERT_EQ(window_->ScenarioCount(), 2);
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(1), QStringLiteral("方案 B"));
+  EXPECT_EQ(window_->CurrentScenario(), 1);
+  EXPECT_EQ(Plan(), a);
+
+  // B lowers the payment instead; A is left alone, with its own history.
+  window_->Current().Edit(QStringLiteral("lower"), {}, [](plan::Plan& p) {
+    std::get<plan::Prepay>(p.events[0].action).strategy = plan::Strategy::Lower;
+  });
+  EXPECT_EQ(window_->Document(0).Plan(), a);
+  EXPECT_EQ(window_->Document(1).UndoStack()->count(), 1);
+  EXPECT_EQ(window_->Document(0).UndoStack()->count(), 1);
+
+  const plan::PlanResult& ra = *window_->Outcome(0).result;
+  const plan::PlanResult& rb = *window_->Outcome(1).result;
+  EXPECT_EQ(window_->Results()->comparison->table->columnCount(), 3);  // A, B, B 比 A
+  EXPECT_EQ(Cell("利息总额", 0), GroupedFenText(ra.total.interest));
+  EXPECT_EQ(Cell("利息总额", 1), GroupedFenText(rb.total.interest));
+  // Lowering the payment keeps the term, so it pays more interest than shortening it.
+  ASSERT_GT(rb.total.interest, ra.total.interest);
+  EXPECT_EQ(Cell("利息总额", 2), u'+' + GroupedFenText(rb.total.interest - ra.total.interest));
+  EXPECT_EQ(Cell("首月月供", 2), QStringLiteral("0.00"));
+  EXPECT_EQ(Cell("比不提前还款省息", 2), GroupedFenText(rb.saved_interest - ra.saved_interest));
+  EXPECT_EQ(Cell("最后还款日", 1), DateQText(rb.total.last_due));
+
+  // Switching back shows A's plan and A's results.
+  window_->ScenarioTabs()->setCurrentIndex(0);
+  EXPECT_EQ(window_->CurrentScenario(), 0);
+  EXPECT_EQ(window_->Results()->Result(), window_->Outcome(0).result);
+  EXPECT_EQ(window_->Editor()->name->text(), QStringLiteral("我的房贷"));
+}
+
+TEST_F(PlannerScenariosTest, AScenarioWithAnErrorHasNoFiguresAndShowsNoOtherResult) {
+  SetPlan(CombinedPlan());
+  window_->DuplicateScenario();
+  window_->Current().Edit(QStringLiteral("bad"), {}, [](plan::Plan& p) { p.parts[1].months = 0; });
+  EXPECT_EQ(Cell("利息总额", 1), QStringLiteral("方案有误"));
+  EXPECT_EQ(Cell("利息总额", 2), QStringLiteral("—"));
+  // Back to A and again to B: B shows no result at all, not A's.
+  window_->SetCurrentScenario(0);
+  window_->SetCurrentScenario(1);
+  EXPECT_EQ(window_->Results()->Result(), nullptr);
+  EXPECT_TRUE(window_->Results()->IsStale());
+  EXPECT_EQ(window_->Results()->first_payment->text(), QString());
+}
+
+TEST_F(PlannerScenariosTest, ClosingAScenarioAsksForItsChangesAndKeepsTheOthers) {
+  SetPlan(CombinedPlan());
+  window_->DuplicateScenario();
+  window_->NewScenario();
+  ASSERT_EQ(window_->ScenarioCount(), 3);
+  window_->SetCurrentScenario(1);
+  window_->Current().Edit(QStringLiteral("x"), {}, [](plan::Plan& p) { p.name = "B"; });
+  save_choices_.push_back(SaveChoice::kDiscard);
+  EXPECT_TRUE(window_->CloseScenario());
+  ASSERT_EQ(window_->ScenarioCount(), 2);
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(0), QStringLiteral("方案 A*"));
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(1), QStringLiteral("方案 C"));
+  EXPECT_EQ(window_->Document(0).Plan(), CombinedPlan());
+}
+
+}  // namespace
+}  // namespace gjj::ui_test

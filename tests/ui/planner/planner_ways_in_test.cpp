@@ -1,0 +1,121 @@
+// The ways into the planner: the calculator schedule's menu seeds a plan from the calculator's
+// inputs, and a plan made from those inputs is the one the calculator would compute.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+
+#include "CalculatorSeed.h"
+#include "PlanResultsView.h"
+#include "ScheduleActions.h"
+#include "ScheduleView.h"
+#include "UFrmGjj.h"
+#include "UFrmMain.h"
+#include "planner_fixture.h"
+
+namespace gjj::ui_test {
+namespace {
+
+TEST(CalculatorSeedTest, TheCalculatorsInputsBecomeOnePart) {
+  struct Case {
+    const char* name;
+    CalculatorInputs inputs;
+    plan::Fen amount;
+    int months;
+    std::int64_t rate_e4;
+    plan::Method method;
+  };
+  const Case cases[] = {
+      {"typical", {"60", "240", "3.25", false}, 60'000'000, 240, 32500, plan::Method::Installment},
+      {"fractions",
+       {" 12.345678 ", "7", "4.9875", true},
+       12'345'678,
+       7,
+       49875,
+       plan::Method::Principal},
+      // Not numbers the plan can hold: left at 0, so the planner marks them.
+      {"bad_fields", {"abc", "", "3.12345", false}, 0, 0, 0, plan::Method::Installment},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plan::Plan p = PlanFromCalculator(c.inputs, Day("2025-06-30"));
+    EXPECT_EQ(p.start, Day("2025-06-30"));
+    EXPECT_FALSE(p.first_due.has_value());
+    ASSERT_EQ(p.parts.size(), 1u);
+    EXPECT_EQ(p.parts[0].amount, c.amount);
+    EXPECT_EQ(p.parts[0].months, c.months);
+    EXPECT_EQ(std::get<plan::FixedRate>(p.parts[0].rate).annual, plan::Rate{c.rate_e4});
+    EXPECT_EQ(p.parts[0].method, c.method);
+    EXPECT_TRUE(p.events.empty());
+  }
+}
+
+class PlannerWaysInTest : public PlannerFixture {
+ protected:
+  void SetUp() override {
+    TFrmMain::SetUpdateStarter([] {});
+    PlannerFixture::SetUp();
+  }
+  void TearDown() override {
+    PlannerFixture::TearDown();
+    TFrmMain::SetUpdateStarter({});
+  }
+};
+
+TEST_F(PlannerWaysInTest, TheSchedulesMenuOpensThePlannerWithTheCalculatorsInputs) {
+  TFrmMain main_window;
+  main_window.show();
+  TFrmGjj& calculator = *main_window.Calculator();
+  calculator.TxtLoan->setText(QStringLiteral("80"));
+  calculator.TxtMonths->setText(QStringLiteral("180"));
+  calculator.TxtRate->setText(QStringLiteral("3.1"));
+  calculator.RBtnBenJin->setChecked(true);
+  calculator.BtnCalcClick();
+
+  // The menu offers it last, after the schedule's own actions.
+  auto* actions = calculator.findChild<ScheduleActions*>(QStringLiteral("ScheduleActions"));
+  ASSERT_NE(actions, nullptr);
+  const std::unique_ptr<QMenu> menu(actions->MakeMenu(&calculator));
+  QAction* to_planner = menu->actions().back();
+  EXPECT_EQ(to_planner->text(), QStringLiteral("在贷款方案中打开…"));
+
+  today_ = QDate(2025, 7, 1);
+  to_planner->trigger();
+  PlannerWindow* planner = main_window.Planner();
+  ASSERT_NE(planner, nullptr);
+  EXPECT_TRUE(planner->isVisible());
+  const plan::Plan& p = planner->Current().Plan();
+  ASSERT_EQ(p.parts.size(), 1u);
+  EXPECT_EQ(p.parts[0].amount, 80'000'000);
+  EXPECT_EQ(p.parts[0].months, 180);
+  EXPECT_EQ(std::get<plan::FixedRate>(p.parts[0].rate).annual, plan::Rate{31000});
+  EXPECT_EQ(p.parts[0].method, plan::Method::Principal);
+  EXPECT_EQ(p.start, Day("2025-07-01"));
+
+  // Same loan, same first payment: interest on 800,000 at 3.1 % plus 1/180 of it.
+  ASSERT_TRUE(planner->Outcome(0).Ok());
+  EXPECT_EQ(planner->Outcome(0).result->rows[0].payment, 206'667 + 444'444);
+  EXPECT_EQ(planner->Results()->rows_table->SourceRowCount(), 180);
+
+  // Again from the calculator: the planner's plan has not been touched, so it is replaced.
+  calculator.TxtLoan->setText(QStringLiteral("90"));
+  to_planner->trigger();
+  EXPECT_EQ(main_window.Planner(), planner);
+  EXPECT_EQ(planner->ScenarioCount(), 1);
+  EXPECT_EQ(planner->Current().Plan().parts[0].amount, 90'000'000);
+
+  // Once it has been changed, the next one goes into a scenario of its own.
+  planner->Current().Edit(QStringLiteral("x"), {}, [](plan::Plan& q) { q.name = "mine"; });
+  to_planner->trigger();
+  EXPECT_EQ(planner->ScenarioCount(), 2);
+
+  // Closing the calculator asks the planner first; staying keeps both open.
+  save_choices_.push_back(SaveChoice::kCancel);
+  EXPECT_FALSE(main_window.close());
+  EXPECT_TRUE(planner->isVisible());
+  for (int i = 0; i < planner->ScenarioCount(); ++i) planner->Document(i).UndoStack()->setClean();
+  delete planner;
+}
+
+}  // namespace
+}  // namespace gjj::ui_test

@@ -1,0 +1,65 @@
+// Adding or changing one event of a plan: its date, its part and what happens then (a
+// prepayment with its strategy, a new fixed rate, a new LPR spread).
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "PlanTypes.h"
+
+class QComboBox;
+class QDateEdit;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+
+namespace gjj {
+
+class MoneyField;
+
+// A short description of an event for the list: "提前还款 20 万元 · 缩短年限", "利率改为 3.6%",
+// "加点改为 -60 基点".
+QString EventSummary(const plan::EventAction& action);
+
+class EventDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `initial` is the event shown at first; `plan` gives the parts to choose from.
+  EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
+              QWidget* parent = nullptr);
+
+  // The event as the fields say; nullopt while a typed amount or rate is not a number.
+  std::optional<plan::Event> Result() const;
+
+  enum Action { kPrepay, kRate, kSpread };
+
+  QDateEdit* date = nullptr;
+  QComboBox* part = nullptr;
+  QComboBox* action = nullptr;  // 提前还款, 利率调整, 加点调整
+  MoneyField* amount = nullptr;
+  QRadioButton* shorten = nullptr;
+  QRadioButton* lower = nullptr;
+  QLineEdit* rate = nullptr;
+  QSpinBox* spread = nullptr;
+  QLabel* message = nullptr;
+  QDialogButtonBox* buttons = nullptr;
+
+ private:
+  void Update();
+
+  QStackedWidget* pages_ = nullptr;
+};
+
+// Asks for an event; nullopt when the user cancelled. Replaceable so that tests never block; an
+// empty function restores the dialog.
+using EventAsker = std::function<std::optional<plan::Event>(
+    QWidget* parent, const plan::Plan& plan, const plan::Event& initial, const QString& title)>;
+void SetEventAsker(EventAsker asker);
+std::optional<plan::Event> AskEvent(QWidget* parent, const plan::Plan& plan,
+                                    const plan::Event& initial, const QString& title);
+
+}  // namespace gjj

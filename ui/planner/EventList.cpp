@@ -1,0 +1,207 @@
+#include "EventList.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+#include "ErrorReport.h"
+#include "EventDialog.h"
+#include "PlanCaptions.h"
+#include "PlanDates.h"
+#include "PlanDocument.h"
+#include "PlanFigures.h"
+#include "PlannerStyle.h"
+
+namespace gjj {
+
+EventList::EventList(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* buttons = new QHBoxLayout;
+  add_prepay = new QPushButton(QStringLiteral("+ 提前还款"), this);
+  add_rate = new QPushButton(QStringLiteral("+ 利率变化"), this);
+  edit = new QPushButton(QStringLiteral("编辑…"), this);
+  remove = new QPushButton(QStringLiteral("删除"), this);
+  for (QPushButton* b : {add_prepay, add_rate, edit, remove}) buttons->addWidget(b);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+
+  table = new QTableWidget(0, 3, this);
+  table->setObjectName(QStringLiteral("Events"));
+  table->setHorizontalHeaderLabels(
+      {QStringLiteral("日期"), QStringLiteral("贷款"), QStringLiteral("事件")});
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->verticalHeader()->hide();
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setMinimumHeight(110);
+  table->setAccessibleName(QStringLiteral("事件列表"));
+  table->setAccessibleDescription(QStringLiteral("按日期排列的提前还款和利率变化"));
+  layout->addWidget(table);
+  message = MakeErrorLabel(this, "EventsMessage");
+  layout->addWidget(message);
+
+  add_prepay->setAccessibleName(QStringLiteral("添加提前还款"));
+  add_rate->setAccessibleName(QStringLiteral("添加利率变化"));
+  edit->setAccessibleName(QStringLiteral("编辑所选事件"));
+  remove->setAccessibleName(QStringLiteral("删除所选事件"));
+  add_prepay->setToolTip(QStringLiteral("添加提前还款（Ctrl+E）"));
+
+  connect(add_prepay, &QPushButton::clicked, this,
+          [this] { Guarded([this] { AddPrepayment(); }); });
+  connect(add_rate, &QPushButton::clicked, this, [this] { Guarded([this] { AddRateChange(); }); });
+  connect(edit, &QPushButton::clicked, this, [this] { Guarded([this] { EditSelected(); }); });
+  connect(remove, &QPushButton::clicked, this, [this] { Guarded([this] { RemoveSelected(); }); });
+  connect(table, &QTableWidget::cellDoubleClicked, this,
+          [this] { Guarded([this] { EditSelected(); }); });
+  connect(table, &QTableWidget::itemSelectionChanged, this, &EventList::UpdateButtons);
+  UpdateButtons();
+}
+
+void EventList::SetDocument(PlanDocument* document) {
+  document_ = document;
+}
+
+int EventList::EventAt(int row) const {
+  return row >= 0 && row < static_cast<int>(order_.size()) ? order_[static_cast<std::size_t>(row)]
+                                                           : -1;
+}
+
+void EventList::Load(const plan::Plan& plan) {
+  const int selected = EventAt(table->currentRow());
+  order_.resize(plan.events.size());
+  std::iota(order_.begin(), order_.end(), 0);
+  std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    return plan.events[static_cast<std::size_t>(a)].date <
+           plan.events[static_cast<std::size_t>(b)].date;
+  });
+  table->setRowCount(static_cast<int>(order_.size()));
+  for (int row = 0; row < static_cast<int>(order_.size()); ++row) {
+    const plan::Event& e =
+        plan.events[static_cast<std::size_t>(order_[static_cast<std::size_t>(row)])];
+    const QString cells[] = {DateQText(e.date), QString::fromStdString(plan::PartCaption(e.part)),
+                             EventSummary(e.action)};
+    for (int c = 0; c < 3; ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
+  }
+  table->resizeColumnsToContents();
+  table->horizontalHeader()->setStretchLastSection(true);
+  // The same event stays selected where it went.
+  const auto at = std::find(order_.begin(), order_.end(), selected);
+  if (selected >= 0 && at != order_.end()) table->selectRow(static_cast<int>(at - order_.begin()));
+  add_rate->setEnabled(!plan.parts.empty());
+  add_prepay->setEnabled(!plan.parts.empty());
+  Paint();
+  UpdateButtons();
+}
+
+void EventList::ShowErrors(const std::vector<std::pair<int, QString>>& errors) {
+  errors_ = errors;
+  Paint();
+}
+
+void EventList::ShowSkipped(const std::vector<int>& skipped) {
+  skipped_ = skipped;
+  Paint();
+}
+
+void EventList::Paint() {
+  QString first;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    const int event = EventAt(row);
+    QString error;
+    for (const auto& [index, text] : errors_)
+      if (index == event && error.isEmpty()) error = text;
+    const bool skipped = std::find(skipped_.begin(), skipped_.end(), event) != skipped_.end();
+    for (int c = 0; c < table->columnCount(); ++c) {
+      QTableWidgetItem* item = table->item(row, c);
+      if (item == nullptr) continue;
+      item->setForeground(!error.isEmpty() ? kPlannerMessageRed
+                          : skipped        ? kPlannerNoteGrey
+                                           : QColor(Qt::black));
+      item->setToolTip(!error.isEmpty() ? error
+                       : skipped ? QStringLiteral("未执行：这笔贷款在此之前已还清")
+                                 : QString());
+    }
+    if (first.isEmpty() && !error.isEmpty())
+      first = QStringLiteral("%1 的事件：%2").arg(table->item(row, 0)->text(), error);
+  }
+  ShowPlannerMessage(*message, table, first);
+}
+
+void EventList::UpdateButtons() {
+  const bool any = EventAt(table->currentRow()) >= 0 && !table->selectedItems().isEmpty();
+  edit->setEnabled(any);
+  remove->setEnabled(any);
+}
+
+plan::Date EventList::NewEventDate() const {
+  const plan::Plan& plan = document_->Plan();
+  const plan::Date today = ToPlanDate(QDate::currentDate());
+  // A year from now, on a due date: the usual moment people think of prepaying.
+  for (long k = 1; k <= 1200; ++k) {
+    const plan::Date due = plan::DueDate(plan, k);
+    if (due > today) {
+      const long last = plan.parts.empty() ? k : std::max(1, plan.parts.front().months);
+      return plan::DueDate(plan, std::min(k + 11, std::max(k, last)));
+    }
+  }
+  return plan.start;
+}
+
+void EventList::Add(const plan::Event& initial, const QString& title) {
+  if (document_ == nullptr) return;
+  const auto event = AskEvent(window(), document_->Plan(), initial, title);
+  if (!event) return;
+  document_->Edit(title, {}, [&](plan::Plan& p) { p.events.push_back(*event); });
+}
+
+void EventList::AddPrepayment() {
+  if (document_ == nullptr || document_->Plan().parts.empty()) return;
+  const plan::Fen ten_wan = 100'000 * 100;
+  Add({NewEventDate(), 0, plan::Prepay{ten_wan, plan::Strategy::Shorten}},
+      QStringLiteral("添加提前还款"));
+}
+
+void EventList::AddRateChange() {
+  if (document_ == nullptr || document_->Plan().parts.empty()) return;
+  const plan::Plan& plan = document_->Plan();
+  // The first part whose rate can change: a fixed one takes a new rate, an LPR one a new spread.
+  for (int k = 0; k < static_cast<int>(plan.parts.size()); ++k) {
+    const plan::RateModel& rate = plan.parts[static_cast<std::size_t>(k)].rate;
+    if (const auto* fixed = std::get_if<plan::FixedRate>(&rate)) {
+      Add({NewEventDate(), k, plan::RateChange{fixed->annual}}, QStringLiteral("添加利率变化"));
+      return;
+    }
+    if (const auto* lpr = std::get_if<plan::LprRate>(&rate)) {
+      Add({NewEventDate(), k, plan::SpreadChange{lpr->spread_bp}}, QStringLiteral("添加利率变化"));
+      return;
+    }
+  }
+  Add({NewEventDate(), 0, plan::RateChange{plan::Rate{38500}}}, QStringLiteral("添加利率变化"));
+}
+
+void EventList::EditSelected() {
+  const int index = EventAt(table->currentRow());
+  if (document_ == nullptr || index < 0) return;
+  const plan::Event initial = document_->Plan().events[static_cast<std::size_t>(index)];
+  const auto event = AskEvent(window(), document_->Plan(), initial, QStringLiteral("编辑事件"));
+  if (!event) return;
+  document_->Edit(QStringLiteral("编辑事件"), {},
+                  [&](plan::Plan& p) { p.events[static_cast<std::size_t>(index)] = *event; });
+}
+
+void EventList::RemoveSelected() {
+  const int index = EventAt(table->currentRow());
+  if (document_ == nullptr || index < 0) return;
+  document_->Edit(QStringLiteral("删除事件"), {},
+                  [&](plan::Plan& p) { p.events.erase(p.events.begin() + index); });
+}
+
+}  // namespace gjj

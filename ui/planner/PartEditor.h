@@ -1,0 +1,90 @@
+// The fields of one part of a plan: kind, amount, term, method and rate model, with the rate in
+// force now. Each change is one edit of the document; errors show under their field.
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+#include <optional>
+
+#include "PlanTypes.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QToolButton;
+
+namespace gjj {
+
+class MoneyField;
+class PlanDocument;
+
+class PartEditor : public QGroupBox {
+  Q_OBJECT
+ public:
+  PartEditor(PlanDocument& document, int index, QWidget* parent = nullptr);
+
+  int Index() const { return index_; }
+  // Shows the part as the document has it, leaving text that already says the same alone.
+  void Load(const plan::Part& part, bool can_remove);
+  // Messages for this part's fields: the path after "parts[K]" ("amount", "rate.fixed", ...)
+  // and the text; an empty list clears them.
+  void ShowErrors(const std::vector<std::pair<QString, QString>>& errors);
+  // "当前 3.20%（利率表更新至 2025-05-20）"; nullopt rate shows "—".
+  void ShowRateNow(std::optional<plan::Rate> rate, const QString& table_note);
+  // A typed text that is no amount or rate: the plan cannot take it, so nothing is computed.
+  bool HasInputErrors() const;
+  // The part's fields in the order Tab visits them.
+  std::vector<QWidget*> TabChain() const;
+
+  // The controls, for tests and for the window's focus.
+  QComboBox* kind = nullptr;
+  MoneyField* amount = nullptr;
+  QSpinBox* years = nullptr;
+  QSpinBox* months = nullptr;
+  QRadioButton* installment = nullptr;
+  QRadioButton* principal = nullptr;
+  QComboBox* model = nullptr;  // 固定利率, LPR, 公积金利率
+  QLineEdit* fixed_rate = nullptr;
+  QComboBox* tenor = nullptr;  // 1 年期, 5 年期
+  QSpinBox* spread = nullptr;
+  QRadioButton* reprice_january = nullptr;
+  QRadioButton* reprice_anniversary = nullptr;
+  QComboBox* home = nullptr;  // 首套, 二套
+  QLabel* rate_now = nullptr;
+  QToolButton* duplicate = nullptr;
+  QToolButton* remove = nullptr;
+
+ signals:
+  void inputErrorsChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Describe();
+  void Change(const QString& text, const QString& field,
+              const std::function<void(plan::Part&)>& change);
+  void AmountEdited();
+  void TermEdited();
+  void ModelChosen(int index);
+  void FixedRateEdited();
+  void LprEdited();
+  void SetInputError(QLabel* label, QWidget* field, const QString& text);
+
+  PlanDocument& document_;
+  int index_;
+  QStackedWidget* rate_pages_ = nullptr;
+  QLabel* amount_msg_ = nullptr;
+  QLabel* term_msg_ = nullptr;
+  QLabel* rate_msg_ = nullptr;
+  QLabel* part_msg_ = nullptr;
+  bool amount_unparsed_ = false;
+  bool rate_unparsed_ = false;
+};
+
+}  // namespace gjj

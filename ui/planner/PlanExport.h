@@ -1,0 +1,24 @@
+// The planner's tables leaving the window: copied as tab-separated text and exported as CSV by
+// the calculator's own writers (byte-order mark, CRLF, written atomically), with money plain.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "PlanResult.h"
+#include "ScheduleCsvExport.h"
+
+namespace gjj {
+
+enum class PlanTable { kRows, kYears };
+
+// Rows first..last (all when first < 0) of the table with its captions, tab-separated.
+QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,
+                     int first = -1, int last = -1);
+
+// The plan's name, dates and key figures as caption,value lines, then the table.
+CsvExportResult ExportPlanCsv(const plan::Plan& plan,
+                              const std::shared_ptr<const plan::PlanResult>& result,
+                              PlanTable table, const QString& path);
+
+}  // namespace gjj

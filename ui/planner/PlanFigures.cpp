@@ -1,0 +1,125 @@
+#include "PlanFigures.h"
+
+#include <QDate>
+#include <algorithm>
+
+#include "PlanText.h"
+
+namespace gjj {
+namespace {
+
+std::optional<std::int64_t> ParseTyped(const QString& text, int decimals) {
+  const QByteArray latin = text.trimmed().toLatin1();
+  return plan::ParseScaled(std::string_view(latin.constData(), latin.size()), decimals);
+}
+
+// "123.450000" -> "123.45"; "60.000000" -> "60".
+QString TrimZeros(QString text) {
+  if (!text.contains(u'.')) return text;
+  while (text.endsWith(u'0')) text.chop(1);
+  if (text.endsWith(u'.')) text.chop(1);
+  return text;
+}
+
+}  // namespace
+
+QString GroupedFenText(plan::Fen fen) {
+  QString text = QString::fromStdString(plan::FenText(fen));
+  const qsizetype point = text.indexOf(u'.');
+  const qsizetype first_digit = text.startsWith(u'-') ? 1 : 0;
+  for (qsizetype at = point - 3; at > first_digit; at -= 3) text.insert(at, u',');
+  return text;
+}
+
+QString MoneyText(plan::Fen fen, bool grouped) {
+  return grouped ? GroupedFenText(fen) : QString::fromStdString(plan::FenText(fen));
+}
+
+QString DateQText(plan::Date date) {
+  return QString::fromStdString(plan::DateText(date));
+}
+
+QString RateQText(plan::Rate rate) {
+  return QString::fromStdString(plan::RateText(rate)) + u'%';
+}
+
+QString FenToWanText(plan::Fen fen) {
+  const plan::Fen whole = fen / 1'000'000, rest = fen % 1'000'000;
+  return TrimZeros(QStringLiteral("%1.%2").arg(whole).arg(rest, 6, 10, QChar(u'0')));
+}
+
+QString FenToYuanText(plan::Fen fen) {
+  return TrimZeros(QString::fromStdString(plan::FenText(fen)));
+}
+
+std::optional<plan::Fen> WanTextToFen(const QString& text) {
+  return ParseTyped(text, 6);
+}
+
+std::optional<plan::Fen> YuanTextToFen(const QString& text) {
+  return ParseTyped(text, 2);
+}
+
+std::optional<plan::Rate> PercentTextToRate(const QString& text) {
+  const auto e4 = ParseTyped(text, 4);
+  if (!e4) return std::nullopt;
+  return plan::Rate{*e4};
+}
+
+QString RateInputText(plan::Rate rate) {
+  return QString::fromStdString(plan::RateText(rate));
+}
+
+std::size_t FirstRowOnOrAfter(const plan::PlanResult& result, plan::Date day) {
+  const auto it =
+      std::lower_bound(result.rows.begin(), result.rows.end(), day,
+                       [](const plan::PlanRow& row, plan::Date d) { return row.date < d; });
+  return static_cast<std::size_t>(it - result.rows.begin());
+}
+
+KeyFigures MakeKeyFigures(const plan::PlanResult& result, plan::Date today) {
+  KeyFigures f;
+  if (!result.rows.empty()) f.first_payment = result.rows.front().payment;
+  const std::size_t now = FirstRowOnOrAfter(result, today);
+  if (now < result.rows.size()) {
+    f.current_payment = result.rows[now].payment;
+    f.current_date = result.rows[now].date;
+  }
+  f.interest = result.total.interest;
+  f.prepaid = result.total.prepaid;
+  f.repayment = result.total.payment + result.total.prepaid;
+  f.periods = result.total.periods;
+  f.last_due = result.total.last_due;
+  f.saved_interest = result.saved_interest;
+  f.saved_months = result.saved_months;
+  return f;
+}
+
+std::optional<plan::Rate> PartRateOn(const plan::PlanResult& result, int part, plan::Date day) {
+  std::optional<plan::Rate> last;
+  for (std::size_t i = FirstRowOnOrAfter(result, day); i < result.rows.size(); ++i) {
+    for (const plan::PartRow& p : result.rows[i].parts) {
+      if (p.part == part) return p.rate;
+    }
+  }
+  // Ended before `day`: its last rate.
+  for (const plan::PlanRow& row : result.rows) {
+    for (const plan::PartRow& p : row.parts) {
+      if (p.part == part) last = p.rate;
+    }
+  }
+  return last;
+}
+
+plan::Date ToPlanDate(const QDate& date) {
+  return plan::Date{std::chrono::year{date.year()},
+                    std::chrono::month{static_cast<unsigned>(date.month())},
+                    std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
+QDate ToQDate(plan::Date date) {
+  return QDate(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+               static_cast<int>(static_cast<unsigned>(date.day())));
+}
+
+}  // namespace gjj

@@ -1,0 +1,79 @@
+#include "PlanFiles.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <string>
+
+#include "JsonTree.h"
+#include "PlanFile.h"
+#include "TextFile.h"
+
+namespace gjj {
+namespace {
+
+constexpr std::int64_t kOurVersion = 1;
+
+// The version a plan file claims, when it is an integer above ours.
+std::optional<std::int64_t> NewerVersion(std::string_view text) {
+  const auto tree = plan::json::Parse(text);
+  const auto* root = std::get_if<plan::json::Value>(&tree);
+  if (root == nullptr || root->kind != plan::json::Kind::Object) return std::nullopt;
+  for (const plan::json::Member& member : root->members) {
+    if (member.key == "version" && member.value.kind == plan::json::Kind::Integer &&
+        member.value.integer > kOurVersion) {
+      return member.value.integer;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString PlanFileProblem::Text(const QString& path) const {
+  const QString file = QDir::toNativeSeparators(path);
+  if (field.isEmpty()) return QStringLiteral("无法打开“%1”：\n%2").arg(file, message);
+  return QStringLiteral("无法打开“%1”：其中 %2 有误。\n%3").arg(file, field, message);
+}
+
+std::variant<plan::Plan, PlanFileProblem> LoadPlanFile(const QString& path,
+                                                       const plan::RateTable& rates) {
+  auto text = plan::ReadTextFile(QFile::encodeName(path).toStdString(), plan::kMaxFileBytes);
+  if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
+    return PlanFileProblem{{}, QString::fromStdString(problem->reason)};
+  }
+  const std::string& content = std::get<std::string>(text);
+  auto read = plan::ReadPlanFile(content, rates);
+  if (const auto* error = std::get_if<plan::FieldError>(&read)) {
+    if (error->field == "version") {
+      if (const auto newer = NewerVersion(content)) {
+        return PlanFileProblem{
+            QStringLiteral("version"),
+            QStringLiteral("此文件由较新版本的程序保存（文件版本 %1），本程序只能打开版本 %2 的"
+                           "贷款方案。请升级本程序后再打开。")
+                .arg(*newer)
+                .arg(kOurVersion)};
+      }
+    }
+    return PlanFileProblem{QString::fromStdString(error->field),
+                           QString::fromStdString(error->message)};
+  }
+  return std::get<plan::Plan>(std::move(read));
+}
+
+QString SavePlanFile(const QString& path, const plan::Plan& plan) {
+  const std::string text = plan::WritePlanFile(plan);
+  QSaveFile file(path);
+  file.setDirectWriteFallback(false);  // never write into the old file itself
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  const auto size = static_cast<qint64>(text.size());
+  // commit() would not see a failure of its own final flush: flush here, where it still counts.
+  if (file.write(text.data(), size) != size || !file.flush()) {
+    QString reason = file.errorString();
+    file.cancelWriting();
+    return reason;
+  }
+  if (!file.commit()) return file.errorString();
+  return {};
+}
+
+}  // namespace gjj

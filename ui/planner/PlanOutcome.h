@@ -1,0 +1,33 @@
+// What a plan gives: its results from the engine, or the problems that keep it from having any.
+// Never both: a plan with an error has no result.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "PlanErrors.h"
+#include "PlanResult.h"
+#include "RateTable.h"
+
+namespace gjj {
+
+struct PlanOutcome {
+  std::vector<plan::FieldError> errors;            // in the order of the plan's fields
+  std::shared_ptr<const plan::PlanResult> result;  // null when there are errors
+  // The same plan without its prepayments (the engine's baseline, with its rows, for the
+  // charts); the result itself when there are none.
+  std::shared_ptr<const plan::PlanResult> baseline;
+
+  bool Ok() const { return result != nullptr; }
+};
+
+// The field rules, then the checks across fields, then the engine. An engine failure (a fault,
+// never the user's input) becomes an error of the whole plan (field "").
+PlanOutcome EvaluatePlan(const plan::Plan& plan, const plan::RateTable& rates);
+
+// The message the planner shows for an error: the file-oriented wording of a field's own rule
+// ("金额（amount）须为…写成字符串") said as the window's fields put it; other messages as they are.
+QString PlannerMessage(const plan::FieldError& error);
+
+}  // namespace gjj

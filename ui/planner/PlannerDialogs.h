@@ -1,0 +1,38 @@
+// The questions the planner asks and the messages it gives, replaceable so that tests never
+// block. An empty member restores the real dialog.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QTextDocument;
+class QWidget;
+
+namespace gjj {
+
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
+struct PlannerDialogs {
+  std::function<QString(QWidget* parent, const QString& suggested)> open_path;  // "" cancels
+  std::function<QString(QWidget* parent, const QString& suggested)> save_path;  // "" cancels
+  std::function<QString(QWidget* parent, const QString& suggested)> csv_path;   // "" cancels
+  std::function<void(QWidget* parent, const QString& text)> message;
+  // Unsaved changes in `name`: save them, drop them, or stay.
+  std::function<SaveChoice(QWidget* parent, const QString& name)> ask_save;
+  // The print preview of `document`, from which the user prints or saves a PDF.
+  std::function<void(QWidget* parent, const QTextDocument& document)> print;
+  // What day it is, for "the payment now".
+  std::function<QDate()> today;
+};
+void SetPlannerDialogs(PlannerDialogs dialogs);
+
+QString AskOpenPlanPath(QWidget* parent, const QString& suggested);
+QString AskSavePlanPath(QWidget* parent, const QString& suggested);
+QString AskCsvPath(QWidget* parent, const QString& suggested);
+void TellPlanner(QWidget* parent, const QString& text);
+SaveChoice AskSavePlan(QWidget* parent, const QString& name);
+void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document);
+QDate PlannerToday();
+
+}  // namespace gjj

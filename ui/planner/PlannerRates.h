@@ -1,0 +1,46 @@
+// The rate table the planner computes with: the standard layers (the shipped table, then the
+// user's file), read once and again on reload(). One small class so that another source of rates
+// (a downloaded layer) can plug in here and every window follows its signal.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <vector>
+
+#include "RateLayers.h"
+#include "RateTable.h"
+
+namespace gjj {
+
+class PlannerRates : public QObject {
+  Q_OBJECT
+ public:
+  // The standard layers for this program (its folder, the installed table, the XDG data folder).
+  explicit PlannerRates(QObject* parent = nullptr);
+  // Given layers, for tests and for a one-run replacement.
+  PlannerRates(std::vector<plan::RateLayer> layers, QObject* parent = nullptr);
+
+  // The table read last; empty when no layer could be read.
+  const plan::RateTable& Table() const { return table_; }
+  // Why the table could not be read ("" when it could): the file and the first problem in it.
+  const QString& Problem() const { return problem_; }
+
+  // "利率表更新至 2025-05-20", or a note that the table is missing.
+  QString KnownUntilText() const;
+
+  // Reads the layers again; emits changed() whatever the outcome.
+  void reload();
+
+  static std::vector<plan::RateLayer> StandardLayers();
+
+ signals:
+  void changed();
+
+ private:
+  std::vector<plan::RateLayer> layers_;
+  plan::RateTable table_;
+  QString problem_;
+};
+
+}  // namespace gjj

@@ -1,0 +1,506 @@
+#include "PlannerWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QUndoGroup>
+#include <QVBoxLayout>
+#include <variant>
+
+#include "ErrorReport.h"
+#include "EventList.h"
+#include "FontSubstitutes.h"
+#include "PlanDocument.h"
+#include "PlanEditor.h"
+#include "PlanExport.h"
+#include "PlanFigures.h"
+#include "PlanFiles.h"
+#include "PlanPrint.h"
+#include "PlanResultsView.h"
+#include "PlannerDialogs.h"
+#include "PlannerRates.h"
+#include "PlannerStyle.h"
+#include "ScenarioComparison.h"
+#include "ScheduleView.h"
+
+namespace gjj {
+namespace {
+
+const QString kRecentKey = QStringLiteral("planner/recent");
+const QString kSizeKey = QStringLiteral("planner/size");
+constexpr int kMaxRecent = 8;
+const QSize kFirstSize(1200, 760);
+
+// Runs a slot body under Guarded: nothing thrown reaches Qt.
+template <typename F>
+auto Slot(F body) {
+  return [body] { Guarded(body); };
+}
+
+}  // namespace
+
+plan::Plan PlannerWindow::DefaultPlan(plan::Date today) {
+  plan::Plan plan;
+  plan.start = today;
+  plan::Part part;
+  part.kind = plan::PartKind::Provident;
+  part.amount = plan::Fen{600'000} * 100;
+  part.months = 360;
+  part.method = plan::Method::Installment;
+  part.rate = plan::ProvidentRate{plan::Home::First};
+  plan.parts.push_back(part);
+  return plan;
+}
+
+PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
+    : QMainWindow(parent), rates_(rates) {
+  if (rates_ == nullptr) {
+    own_rates_ = std::make_unique<PlannerRates>();
+    rates_ = own_rates_.get();
+  }
+  setObjectName(QStringLiteral("PlannerWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(PlannerFont());
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+  undo_ = new QUndoGroup(this);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  auto* top = new QHBoxLayout;
+  tabs_ = new QTabBar(central);
+  tabs_->setObjectName(QStringLiteral("ScenarioTabs"));
+  tabs_->setAccessibleName(QStringLiteral("方案"));
+  tabs_->setExpanding(false);
+  tabs_->setDrawBase(false);
+  auto* add_scenario = new QToolButton(central);
+  add_scenario->setText(QStringLiteral("+"));
+  add_scenario->setAccessibleName(QStringLiteral("复制当前方案为新方案"));
+  add_scenario->setToolTip(QStringLiteral("复制当前方案为新方案，修改后在“对比”中比较"));
+  top->addWidget(tabs_);
+  top->addWidget(add_scenario);
+  top->addStretch();
+  layout->addLayout(top);
+
+  auto* splitter = new QSplitter(Qt::Horizontal, central);
+  auto* scroll = new QScrollArea(splitter);
+  scroll->setWidgetResizable(true);
+  scroll->setMinimumWidth(360);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  editor_ = new PlanEditor(*rates_, scroll);
+  scroll->setWidget(editor_);
+  results_ = new PlanResultsView(splitter);
+  splitter->addWidget(scroll);
+  splitter->addWidget(results_);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({500, 700});
+  layout->addWidget(splitter, 1);
+  setCentralWidget(central);
+
+  BuildMenus();
+  connect(tabs_, &QTabBar::currentChanged, this,
+          [this](int index) { Guarded([&] { SetCurrentScenario(index); }); });
+  connect(add_scenario, &QToolButton::clicked, this, Slot([this] { DuplicateScenario(); }));
+  connect(editor_, &PlanEditor::inputErrorsChanged, this, Slot([this] { ShowCurrent(); }));
+  connect(rates_, &PlannerRates::changed, this, Slot([this] {
+            for (int i = 0; i < ScenarioCount(); ++i) Recalculate(i);
+          }));
+
+  AddScenario(std::make_unique<PlanDocument>(DefaultPlan(ToPlanDate(PlannerToday()))));
+  const QSize size = QSettings().value(kSizeKey, kFirstSize).toSize();
+  resize(size.isValid() ? size : kFirstSize);
+}
+
+PlannerWindow::~PlannerWindow() {
+  // The editor shows a document about to go: let it forget it first.
+  editor_->SetDocument(nullptr);
+  for (const auto& doc : scenarios_) disconnect(doc.get(), nullptr, this, nullptr);
+}
+
+void PlannerWindow::BuildMenus() {
+  const auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto handler) {
+    QAction* action = menu->addAction(text);
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, Slot(handler));
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  add(file, QStringLiteral("新建方案"), {}, [this] { NewScenario(); });
+  add(file, QStringLiteral("打开…"), QKeySequence::Open, [this] { Open(); });
+  recent_menu_ = file->addMenu(QStringLiteral("最近打开"));
+  connect(recent_menu_, &QMenu::aboutToShow, this, Slot([this] { FillRecentMenu(); }));
+  add(file, QStringLiteral("保存"), QKeySequence::Save, [this] { Save(); });
+  add(file, QStringLiteral("另存为…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+      [this] { SaveAs(); });
+  file->addSeparator();
+  add(file, QStringLiteral("导出 CSV…"), {}, [this] { ExportCsv(); });
+  add(file, QStringLiteral("打印…"), QKeySequence::Print, [this] { Print(); });
+  file->addSeparator();
+  add(file, QStringLiteral("关闭方案"), QKeySequence(Qt::CTRL | Qt::Key_W),
+      [this] { CloseScenario(); });
+  add(file, QStringLiteral("关闭窗口"), {}, [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  undo_action_ = undo_->createUndoAction(this, QStringLiteral("撤销"));
+  undo_action_->setShortcut(QKeySequence::Undo);
+  redo_action_ = undo_->createRedoAction(this, QStringLiteral("重做"));
+  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+  edit->addAction(undo_action_);
+  edit->addAction(redo_action_);
+  edit->addSeparator();
+  add(edit, QStringLiteral("添加贷款"), QKeySequence(Qt::CTRL | Qt::Key_N),
+      [this] { editor_->AddPart(); });
+  add(edit, QStringLiteral("添加提前还款…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+      [this] { editor_->Events()->AddPrepayment(); });
+  add(edit, QStringLiteral("添加利率变化…"), {}, [this] { editor_->Events()->AddRateChange(); });
+  edit->addSeparator();
+  add(edit, QStringLiteral("复制表格"), {}, [this] { CopyTable(); });
+
+  // Ctrl+C in a table copies it; in a field the field keeps its own.
+  for (ScheduleView* table : {results_->rows_table, results_->years_table}) {
+    auto* copy = new QAction(QStringLiteral("复制"), table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, Slot([this] { CopyTable(); }));
+    auto* export_csv = new QAction(QStringLiteral("导出 CSV…"), table);
+    connect(export_csv, &QAction::triggered, this, Slot([this] { ExportCsv(); }));
+    auto* print = new QAction(QStringLiteral("打印…"), table);
+    connect(print, &QAction::triggered, this, Slot([this] { Print(); }));
+    table->addAction(copy);
+    table->addAction(export_csv);
+    table->addAction(print);
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+
+  QMenu* scenarios = menuBar()->addMenu(QStringLiteral("方案(&P)"));
+  add(scenarios, QStringLiteral("复制当前方案为新方案"), QKeySequence(Qt::CTRL | Qt::Key_T),
+      [this] { DuplicateScenario(); });
+  add(scenarios, QStringLiteral("新建空白方案"), {}, [this] { NewScenario(); });
+  add(scenarios, QStringLiteral("对比各方案"), {},
+      [this] { results_->tabs->setCurrentIndex(PlanResultsView::kComparisonTab); });
+}
+
+PlanDocument& PlannerWindow::Document(int index) const {
+  return *scenarios_.at(static_cast<std::size_t>(index));
+}
+
+const PlanOutcome& PlannerWindow::Outcome(int index) const {
+  return outcomes_.at(static_cast<std::size_t>(index));
+}
+
+QString PlannerWindow::ScenarioName(int index) const {
+  return QStringLiteral("方案 ") + letters_.at(static_cast<std::size_t>(index));
+}
+
+QString PlannerWindow::DisplayName(int index) const {
+  const PlanDocument& doc = Document(index);
+  if (!doc.Path().isEmpty()) return QFileInfo(doc.Path()).fileName();
+  if (!doc.Plan().name.empty()) return QString::fromStdString(doc.Plan().name);
+  return QStringLiteral("未命名");
+}
+
+void PlannerWindow::AddScenario(std::unique_ptr<PlanDocument> document) {
+  PlanDocument* doc = document.get();
+  doc->setParent(nullptr);
+  scenarios_.push_back(std::move(document));
+  outcomes_.emplace_back();
+  // Letters run A..Z, then on with numbers: a planner rarely needs more than three.
+  const int n = next_letter_++;
+  letters_.push_back(n < 26 ? QString(QChar(u'A' + n)) : QString::number(n + 1));
+  Attach(doc);
+  const int index = ScenarioCount() - 1;
+  Recalculate(index);
+  tabs_->addTab(ScenarioName(index));
+  SetCurrentScenario(index);
+}
+
+void PlannerWindow::Attach(PlanDocument* doc) {
+  undo_->addStack(doc->UndoStack());
+  connect(doc, &PlanDocument::planChanged, this, Slot([this, doc] {
+            for (int i = 0; i < ScenarioCount(); ++i)
+              if (&Document(i) == doc) Recalculate(i);
+          }));
+  connect(doc, &PlanDocument::dirtyChanged, this, Slot([this] { UpdateTitle(); }));
+  connect(doc, &PlanDocument::pathChanged, this, Slot([this] { UpdateTitle(); }));
+}
+
+void PlannerWindow::SetCurrentScenario(int index) {
+  if (index < 0 || index >= ScenarioCount()) return;
+  current_ = index;
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(index);
+  }
+  undo_->setActiveStack(Current().UndoStack());
+  editor_->SetDocument(&Current());
+  // Another scenario's figures never stand for this one's.
+  results_->ShowResult(nullptr, PlannerToday());
+  ShowCurrent();
+  UpdateTitle();
+}
+
+void PlannerWindow::Recalculate(int index) {
+  outcomes_.at(static_cast<std::size_t>(index)) =
+      EvaluatePlan(Document(index).Plan(), rates_->Table());
+  if (index == current_) ShowCurrent();
+  ShowComparison();
+  UpdateTitle();
+}
+
+void PlannerWindow::ShowCurrent() {
+  if (current_ < 0) return;
+  const PlanOutcome& outcome = Outcome(current_);
+  const QDate today = PlannerToday();
+  editor_->ShowOutcome(outcome, today);
+  if (editor_->HasInputErrors()) {
+    results_->SetStale(true, QStringLiteral("请改正标红的输入"));
+  } else if (!outcome.Ok()) {
+    const plan::FieldError& first = outcome.errors.front();
+    results_->SetStale(true, PlannerMessage(first));
+  } else {
+    results_->ShowResult(outcome.result, today, outcome.baseline);
+    results_->SetStale(false);
+  }
+}
+
+void PlannerWindow::ShowComparison() {
+  std::vector<ScenarioFigures> figures;
+  const plan::Date today = ToPlanDate(PlannerToday());
+  for (int i = 0; i < ScenarioCount(); ++i) {
+    ScenarioFigures f{ScenarioName(i), std::nullopt};
+    if (Outcome(i).Ok()) f.figures = MakeKeyFigures(*Outcome(i).result, today);
+    figures.push_back(f);
+  }
+  results_->comparison->Show(figures);
+}
+
+void PlannerWindow::UpdateTitle() {
+  for (int i = 0; i < ScenarioCount() && i < tabs_->count(); ++i) {
+    tabs_->setTabText(i,
+                      ScenarioName(i) + (Document(i).IsDirty() ? QStringLiteral("*") : QString()));
+  }
+  if (current_ < 0) return;
+  setWindowTitle(QStringLiteral("贷款方案 — %1%2（%3）")
+                     .arg(DisplayName(current_),
+                          Current().IsDirty() ? QStringLiteral("*") : QString(),
+                          ScenarioName(current_)));
+}
+
+void PlannerWindow::NewScenario() {
+  AddScenario(std::make_unique<PlanDocument>(DefaultPlan(ToPlanDate(PlannerToday()))));
+}
+
+void PlannerWindow::DuplicateScenario() {
+  // A copy to change: no file of its own yet, so saving it never overwrites the original.
+  AddScenario(std::make_unique<PlanDocument>(Current().Plan()));
+}
+
+void PlannerWindow::OpenPlan(const plan::Plan& plan) {
+  auto document = std::make_unique<PlanDocument>(plan);
+  if (Current().IsPristine()) {
+    // Replaces the untouched scenario in place: same letter, same tab.
+    const int index = current_;
+    undo_->removeStack(Current().UndoStack());
+    disconnect(&Current(), nullptr, this, nullptr);
+    editor_->SetDocument(nullptr);
+    PlanDocument* doc = document.get();
+    scenarios_[static_cast<std::size_t>(index)] = std::move(document);
+    Attach(doc);
+    Recalculate(index);
+    current_ = -1;
+    SetCurrentScenario(index);
+    return;
+  }
+  AddScenario(std::move(document));
+}
+
+bool PlannerWindow::OpenFile(const QString& path) {
+  auto loaded = LoadPlanFile(path, rates_->Table());
+  if (const auto* problem = std::get_if<PlanFileProblem>(&loaded)) {
+    TellPlanner(this, problem->Text(path));
+    return false;
+  }
+  OpenPlan(std::get<plan::Plan>(loaded));
+  Current().MarkSaved(QFileInfo(path).absoluteFilePath());
+  AddRecent(Current().Path());
+  UpdateTitle();
+  return true;
+}
+
+void PlannerWindow::Open() {
+  const QStringList recent = RecentFiles();
+  const QString suggested =
+      recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.front()).absolutePath();
+  const QString path = AskOpenPlanPath(this, suggested);
+  if (!path.isEmpty()) OpenFile(path);
+}
+
+bool PlannerWindow::SaveTo(int index, const QString& path) {
+  const PlanOutcome& outcome = Outcome(index);
+  if (!outcome.Ok() || (index == current_ && editor_->HasInputErrors())) {
+    // A file with an error would open nothing later: say what to fix instead.
+    const QString why = outcome.Ok() ? QStringLiteral("有输入不是有效的数字")
+                                     : PlannerMessage(outcome.errors.front());
+    TellPlanner(
+        this,
+        QStringLiteral("%1有误，未保存：\n%2\n请先改正标红的内容。").arg(ScenarioName(index), why));
+    return false;
+  }
+  const QString error = SavePlanFile(path, Document(index).Plan());
+  if (!error.isEmpty()) {
+    TellPlanner(this, QStringLiteral("无法保存到“%1”：\n%2\n原来的文件没有改动。")
+                          .arg(QDir::toNativeSeparators(path), error));
+    return false;
+  }
+  Document(index).MarkSaved(QFileInfo(path).absoluteFilePath());
+  AddRecent(Document(index).Path());
+  UpdateTitle();
+  return true;
+}
+
+bool PlannerWindow::Save() {
+  if (Current().Path().isEmpty()) return SaveAs();
+  return SaveTo(current_, Current().Path());
+}
+
+bool PlannerWindow::SaveAs() {
+  const QString suggested =
+      Current().Path().isEmpty()
+          ? QDir::home().filePath((Current().Plan().name.empty()
+                                       ? QStringLiteral("贷款方案")
+                                       : QString::fromStdString(Current().Plan().name)) +
+                                  QStringLiteral(".gjjplan"))
+          : Current().Path();
+  const QString path = AskSavePlanPath(this, suggested);
+  if (path.isEmpty()) return false;
+  return SaveTo(current_, path);
+}
+
+bool PlannerWindow::MaySpoil(int index) {
+  if (!Document(index).IsDirty()) return true;
+  SetCurrentScenario(index);
+  switch (
+      AskSavePlan(this, QStringLiteral("%1（%2）").arg(DisplayName(index), ScenarioName(index)))) {
+    case SaveChoice::kSave:
+      return Save();
+    case SaveChoice::kDiscard:
+      return true;
+    case SaveChoice::kCancel:
+      break;
+  }
+  return false;
+}
+
+bool PlannerWindow::CloseScenario() {
+  if (!MaySpoil(current_)) return false;
+  const int index = current_;
+  if (ScenarioCount() == 1) {
+    NewScenario();  // the window always has a plan to show
+  }
+  undo_->removeStack(Document(index).UndoStack());
+  disconnect(&Document(index), nullptr, this, nullptr);
+  editor_->SetDocument(nullptr);
+  scenarios_.erase(scenarios_.begin() + index);
+  outcomes_.erase(outcomes_.begin() + index);
+  letters_.erase(letters_.begin() + index);
+  current_ = -1;
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->removeTab(index);
+  }
+  SetCurrentScenario(std::min(index, ScenarioCount() - 1));
+  ShowComparison();
+  return true;
+}
+
+void PlannerWindow::closeEvent(QCloseEvent* event) {
+  Guarded([&] {
+    for (int i = 0; i < ScenarioCount(); ++i) {
+      if (!MaySpoil(i)) {
+        event->ignore();
+        return;
+      }
+    }
+    QSettings().setValue(kSizeKey, size());
+    event->accept();
+  });
+}
+
+QStringList PlannerWindow::RecentFiles() {
+  return QSettings().value(kRecentKey).toStringList();
+}
+
+void PlannerWindow::AddRecent(const QString& path) {
+  QStringList recent = RecentFiles();
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kMaxRecent) recent.removeLast();
+  QSettings().setValue(kRecentKey, recent);
+}
+
+void PlannerWindow::FillRecentMenu() {
+  recent_menu_->clear();
+  const QStringList recent = RecentFiles();
+  if (recent.isEmpty()) recent_menu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+  for (const QString& path : recent) {
+    QAction* action = recent_menu_->addAction(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, Slot([this, path] { OpenFile(path); }));
+  }
+}
+
+void PlannerWindow::CopyTable() {
+  if (!results_->Result()) return;
+  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
+  const ScheduleView* table = years ? results_->years_table : results_->rows_table;
+  const auto [first, last] = table->SelectedRange();
+  QGuiApplication::clipboard()->setText(
+      PlanTableTsv(results_->Result(), years ? PlanTable::kYears : PlanTable::kRows, first, last));
+}
+
+bool PlannerWindow::HaveCurrentResult() {
+  if (results_->Result() && !results_->IsStale()) return true;
+  TellPlanner(this, QStringLiteral("方案有误，没有可用的结果。请先改正标红的内容。"));
+  return false;
+}
+
+void PlannerWindow::Print() {
+  if (!HaveCurrentResult()) return;
+  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
+  const auto document = MakePlanDocument(Current().Plan(), results_->Result(),
+                                         years ? PlanTable::kYears : PlanTable::kRows);
+  ShowPlanPrintPreview(this, *document);
+}
+
+void PlannerWindow::ExportCsv() {
+  if (!HaveCurrentResult()) return;
+  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
+  const QString suggested = last_export_path_.isEmpty()
+                                ? QDir::home().filePath(years ? QStringLiteral("年度汇总.csv")
+                                                              : QStringLiteral("还款明细.csv"))
+                                : last_export_path_;
+  const QString path = AskCsvPath(this, suggested);
+  if (path.isEmpty()) return;
+  last_export_path_ = path;
+  const CsvExportResult result = ExportPlanCsv(Current().Plan(), results_->Result(),
+                                               years ? PlanTable::kYears : PlanTable::kRows, path);
+  if (result.status == CsvExportResult::kFailed) {
+    TellPlanner(
+        this,
+        QStringLiteral("无法导出到“%1”：\n%2").arg(QDir::toNativeSeparators(path), result.error));
+  }
+}
+
+}  // namespace gjj

@@ -1,0 +1,116 @@
+// 贷款方案: an ordinary window for combined loans, LPR repricing, prepayments and scenarios side
+// by side. Left what the user types, right what the engine computes from it, recalculated on
+// every edit. Each scenario (方案 A, B, ...) is a plan document of its own, with its own file and
+// undo history; the tabs switch between them.
+#pragma once
+
+#include <QDate>
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "PlanOutcome.h"
+#include "PlanTypes.h"
+
+class QAction;
+class QMenu;
+class QTabBar;
+class QUndoGroup;
+
+namespace gjj {
+
+class PlanDocument;
+class PlanEditor;
+class PlannerRates;
+class PlanResultsView;
+
+class PlannerWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Uses `rates` when given (shared with other windows), else reads the standard layers.
+  explicit PlannerWindow(PlannerRates* rates = nullptr, QWidget* parent = nullptr);
+  ~PlannerWindow() override;
+
+  // A plan to start from (the calculator's inputs): into the current scenario when it is still
+  // untouched, else into a new one.
+  void OpenPlan(const plan::Plan& plan);
+  // Opens a plan file the same way; false, after saying why, when it opens nothing.
+  bool OpenFile(const QString& path);
+
+  bool Save();
+  bool SaveAs();
+  void Open();
+  void NewScenario();
+  void DuplicateScenario();
+  // Closes the current scenario after asking to save it; the last one is replaced by a new plan.
+  bool CloseScenario();
+
+  int ScenarioCount() const { return static_cast<int>(scenarios_.size()); }
+  int CurrentScenario() const { return current_; }
+  void SetCurrentScenario(int index);
+  PlanDocument& Document(int index) const;
+  PlanDocument& Current() const { return Document(current_); }
+  const PlanOutcome& Outcome(int index) const;
+
+  PlanEditor* Editor() const { return editor_; }
+  PlanResultsView* Results() const { return results_; }
+  QTabBar* ScenarioTabs() const { return tabs_; }
+  QUndoGroup* UndoGroup() const { return undo_; }
+  PlannerRates& Rates() const { return *rates_; }
+  QAction* UndoAction() const { return undo_action_; }
+  QAction* RedoAction() const { return redo_action_; }
+
+  // The recent plan files, newest first (QSettings "planner/recent").
+  static QStringList RecentFiles();
+
+  // Copies the table shown (明细 or 年度), the selected rows or all, as tab-separated text.
+  void CopyTable();
+  void ExportCsv();
+  // The print preview of the table shown, with the plan's figures.
+  void Print();
+
+  // The default plan of a new scenario: a combined loan paid out today.
+  static plan::Plan DefaultPlan(plan::Date today);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void AddScenario(std::unique_ptr<PlanDocument> document);
+  // Follows the document's edits, file and undo stack.
+  void Attach(PlanDocument* doc);
+  // Recomputes `index` and, for the current scenario, shows the outcome.
+  void Recalculate(int index);
+  void ShowCurrent();
+  void ShowComparison();
+  void UpdateTitle();
+  // Asks to save `index` when it has changes; false when the user cancelled.
+  bool MaySpoil(int index);
+  // False, after saying so, while the plan shown has an error.
+  bool HaveCurrentResult();
+  bool SaveTo(int index, const QString& path);
+  void AddRecent(const QString& path);
+  void FillRecentMenu();
+  QString ScenarioName(int index) const;
+  QString DisplayName(int index) const;
+
+  PlannerRates* rates_;
+  std::unique_ptr<PlannerRates> own_rates_;
+  std::vector<std::unique_ptr<PlanDocument>> scenarios_;
+  std::vector<PlanOutcome> outcomes_;
+  int current_ = -1;
+  int next_letter_ = 0;  // letters are not reused while the window is open
+  std::vector<QString> letters_;
+  PlanEditor* editor_ = nullptr;
+  PlanResultsView* results_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QUndoGroup* undo_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  QMenu* recent_menu_ = nullptr;
+  QString last_export_path_;
+};
+
+}  // namespace gjj

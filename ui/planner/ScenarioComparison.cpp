@@ -1,0 +1,144 @@
+#include "ScenarioComparison.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "PlannerStyle.h"
+
+namespace gjj {
+namespace {
+
+QString Signed(plan::Fen fen) {
+  return (fen > 0 ? QStringLiteral("+") : QString()) + GroupedFenText(fen);
+}
+
+QString SignedCount(long n, const char* unit) {
+  return (n > 0 ? QStringLiteral("+") : QString()) + QString::number(n) + QString::fromUtf8(unit);
+}
+
+long MonthsBetween(plan::Date from, plan::Date to) {
+  using std::chrono::months;
+  const auto ym = [](plan::Date d) {
+    return static_cast<long>(static_cast<int>(d.year())) * 12 +
+           static_cast<long>(static_cast<unsigned>(d.month()));
+  };
+  return ym(to) - ym(from);
+}
+
+// One figure: its caption, its text, and the text of its difference to the first scenario.
+struct Figure {
+  const char* caption;
+  QString (*value)(const KeyFigures&);
+  QString (*difference)(const KeyFigures& a, const KeyFigures& x);
+};
+
+const Figure kFigures[] = {
+    {"首月月供", [](const KeyFigures& f) { return GroupedFenText(f.first_payment); },
+     [](const KeyFigures& a, const KeyFigures& x) {
+       return Signed(x.first_payment - a.first_payment);
+     }},
+    {"当前月供",
+     [](const KeyFigures& f) {
+       return f.current_payment ? GroupedFenText(*f.current_payment) : QStringLiteral("已还清");
+     },
+     [](const KeyFigures& a, const KeyFigures& x) {
+       return a.current_payment && x.current_payment
+                  ? Signed(*x.current_payment - *a.current_payment)
+                  : QStringLiteral("—");
+     }},
+    {"利息总额", [](const KeyFigures& f) { return GroupedFenText(f.interest); },
+     [](const KeyFigures& a, const KeyFigures& x) { return Signed(x.interest - a.interest); }},
+    {"还款总额", [](const KeyFigures& f) { return GroupedFenText(f.repayment); },
+     [](const KeyFigures& a, const KeyFigures& x) { return Signed(x.repayment - a.repayment); }},
+    {"提前还款合计", [](const KeyFigures& f) { return GroupedFenText(f.prepaid); },
+     [](const KeyFigures& a, const KeyFigures& x) { return Signed(x.prepaid - a.prepaid); }},
+    {"还款期数",
+     [](const KeyFigures& f) { return QString::number(f.periods) + QStringLiteral(" 期"); },
+     [](const KeyFigures& a, const KeyFigures& x) {
+       return SignedCount(x.periods - a.periods, " 期");
+     }},
+    {"最后还款日", [](const KeyFigures& f) { return DateQText(f.last_due); },
+     [](const KeyFigures& a, const KeyFigures& x) {
+       return SignedCount(MonthsBetween(a.last_due, x.last_due), " 个月");
+     }},
+    {"比不提前还款省息", [](const KeyFigures& f) { return GroupedFenText(f.saved_interest); },
+     [](const KeyFigures& a, const KeyFigures& x) {
+       return Signed(x.saved_interest - a.saved_interest);
+     }},
+    {"比不提前还款少还",
+     [](const KeyFigures& f) { return QString::number(f.saved_months) + QStringLiteral(" 期"); },
+     [](const KeyFigures& a, const KeyFigures& x) {
+       return SignedCount(x.saved_months - a.saved_months, " 期");
+     }},
+};
+
+}  // namespace
+
+std::vector<ComparisonRow> CompareScenarios(const std::vector<ScenarioFigures>& scenarios) {
+  std::vector<ComparisonRow> rows;
+  for (const Figure& figure : kFigures) {
+    ComparisonRow row{QString::fromUtf8(figure.caption), {}, {}};
+    for (std::size_t s = 0; s < scenarios.size(); ++s) {
+      const auto& f = scenarios[s].figures;
+      const auto& a = scenarios.front().figures;
+      row.values.push_back(f ? figure.value(*f) : QStringLiteral("方案有误"));
+      row.differences.push_back(s == 0   ? QString()
+                                : f && a ? figure.difference(*a, *f)
+                                         : QStringLiteral("—"));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+ScenarioComparison::ScenarioComparison(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  table = new QTableWidget(this);
+  table->setObjectName(QStringLiteral("Comparison"));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setAccessibleName(QStringLiteral("方案对比"));
+  table->setAccessibleDescription(QStringLiteral("各方案的主要数字，及与方案 A 的差额"));
+  layout->addWidget(table);
+  auto* note = new QLabel(
+      QStringLiteral("“比 A”为与方案 A 的差额。用“方案 → 复制当前方案”添加方案后修改，即可对比。"),
+      this);
+  note->setFont(PlannerNoteFont());
+  note->setWordWrap(true);
+  SetTextColour(note, kPlannerNoteGrey);
+  layout->addWidget(note);
+}
+
+void ScenarioComparison::Show(const std::vector<ScenarioFigures>& scenarios) {
+  const std::vector<ComparisonRow> rows = CompareScenarios(scenarios);
+  QStringList headers;
+  for (std::size_t s = 0; s < scenarios.size(); ++s) {
+    headers << scenarios[s].name;
+    if (s > 0) headers << QStringLiteral("%1 比 A").arg(scenarios[s].name.right(1));
+  }
+  table->setColumnCount(static_cast<int>(headers.size()));
+  table->setRowCount(static_cast<int>(rows.size()));
+  table->setHorizontalHeaderLabels(headers);
+  QStringList captions;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const ComparisonRow& row = rows[static_cast<std::size_t>(r)];
+    captions << row.caption;
+    int c = 0;
+    for (std::size_t s = 0; s < row.values.size(); ++s) {
+      auto* value = new QTableWidgetItem(row.values[s]);
+      value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      table->setItem(r, c++, value);
+      if (s == 0) continue;
+      auto* difference = new QTableWidgetItem(row.differences[s]);
+      difference->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      difference->setForeground(kPlannerMaroon);
+      table->setItem(r, c++, difference);
+    }
+  }
+  table->setVerticalHeaderLabels(captions);
+  table->resizeColumnsToContents();
+}
+
+}  // namespace gjj
