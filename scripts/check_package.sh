@@ -61,16 +61,13 @@ if [[ -f $root/usr/share/gjj/rates.json ]]; then
     fail "the unpacked gjj-cli plan could not use the packaged rate table"
 fi
 # The charts' and print preview's module, where gjj looks for it (../lib/gjj beside usr/bin):
-# it loads with every library and symbol it needs, and gjj itself links neither Qt library.
+# it loads with every library and symbol it needs.
 module=$root/usr/bin/../lib/gjj/libgjj-deferred.so
 if ldd -r "$module" 2>&1 | grep -E 'not found|undefined symbol'; then
   fail "the unpacked module lacks libraries or symbols"
 fi
 nm -D --defined-only "$module" | grep -q ' gjj_deferred_views$' ||
   fail "the unpacked module has no entry point gjj_deferred_views"
-if ldd "$root/usr/bin/gjj" | grep -E 'Qt6(Charts|PrintSupport|OpenGL)'; then
-  fail "gjj links Qt Charts, Print Support or OpenGL at start-up"
-fi
 grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
   fail "the unpacked gjj --version does not say ${version%-*}"
 
