@@ -66,6 +66,7 @@ QString EventSummary(const plan::EventAction& action) {
 EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
                          QWidget* parent)
     : QDialog(parent) {
+  setObjectName(QStringLiteral("EventDialog"));
   setWindowTitle(title);
   setFont(PlannerFont());
   auto* form = new QFormLayout(this);

@@ -1,5 +1,7 @@
 #include "PlanCharts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -40,6 +42,12 @@ QLineSeries* Line(const QString& name) {
   return line;
 }
 
+// A chart view reads as a chart with its name, not as an empty scroll area.
+QAccessibleInterface* ChartViewAccessible(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QChartView")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+}
+
 }  // namespace
 
 double YearPoint(plan::Date date) {
@@ -49,6 +57,8 @@ double YearPoint(plan::Date date) {
 
 PlanCharts::PlanCharts(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanCharts"));
+  static const bool installed = (QAccessible::installFactory(&ChartViewAccessible), true);
+  (void)installed;
   auto* grid = new QGridLayout(this);
   const QString year = QStringLiteral("年份");
   balance = MakeValueChart(QStringLiteral("剩余本金"), year, QStringLiteral("元"));

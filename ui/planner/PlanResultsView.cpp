@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +80,7 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   years_model = new PlanYearsModel(true, this);
   tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("ResultTabs"));
+  tabs->tabBar()->setAccessibleName(QStringLiteral("结果"));
   rows_table = MakeTable(tabs, "PlanRows", "还款明细", rows_model);
   years_table = MakeTable(tabs, "PlanYears", "年度汇总", years_model);
   comparison = new ScenarioComparison(tabs);

@@ -100,6 +100,8 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setMinimumWidth(360);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes straight to the fields, which scroll into view: the area itself is no stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
   editor_ = new PlanEditor(*rates_, scroll);
   scroll->setWidget(editor_);
   results_ = new PlanResultsView(splitter);
