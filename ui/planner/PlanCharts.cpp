@@ -76,6 +76,13 @@ PlanCharts::PlanCharts(QWidget* parent) : QWidget(parent) {
   grid->addWidget(views[0], 0, 0);
   grid->addWidget(views[1], 0, 1);
   grid->addWidget(views[2], 1, 0, 1, 2);
+  views_.assign(std::begin(views), std::end(views));
+}
+
+void PlanCharts::SetStale(bool stale) {
+  // A disabled view keeps drawing its chart as it was: the fading is what shows.
+  for (QChart* chart : {balance, split, rates}) chart->setOpacity(stale ? 0.35 : 1.0);
+  for (QChartView* view : views_) view->setEnabled(!stale);
 }
 
 void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,

@@ -157,10 +157,11 @@ void PlanResultsView::ShowFigures(QDate today) {
 
 void PlanResultsView::SetStale(bool stale, const QString& why) {
   stale_ = stale;
-  // The figures and tables grey; the tabs stay usable, the comparison shows every scenario.
+  // The figures, tables and charts grey; the tabs stay usable, the comparison shows every scenario.
   for (QWidget* part :
        {summary_, static_cast<QWidget*>(rows_table), static_cast<QWidget*>(years_table)})
     part->setEnabled(!stale);
+  charts->SetStale(stale);
   ShowPlannerMessage(
       *stale_note, summary_,
       stale ? QStringLiteral("方案有误，结果未更新（灰色为上次的结果）：%1").arg(why) : QString());
