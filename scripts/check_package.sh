@@ -73,6 +73,15 @@ if ldd -r "$root/$views_module" 2>&1 | grep -E 'not found|undefined symbol'; the
 fi
 nm -D --defined-only "$root/$views_module" | grep -q ' gjj_deferred_views$' ||
   fail "the unpacked module has no entry point gjj_deferred_views"
+# gjj itself starts without them: only the module links Qt Charts and Print Support.
+if readelf -d "$root/usr/bin/gjj" | grep NEEDED | grep -Ei 'charts|printsupport|opengl'; then
+  fail "the unpacked gjj links Qt Charts, Print Support or OpenGL itself"
+fi
+# Where gjj looks for the module (a path from its own folder, a UTF-16 literal) is where the
+# package puts it.
+views_path=$(strings -el "$root/usr/bin/gjj" | grep -m1 'libgjj-deferred\.so$' || true)
+[[ -n $views_path && $(realpath -m "$root/usr/bin/$views_path") == $(realpath -m "$root/$views_module") ]] ||
+  fail "the unpacked gjj looks for the module at '$views_path', not at /$views_module"
 grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
   fail "the unpacked gjj --version does not say ${version%-*}"
 

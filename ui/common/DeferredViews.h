@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QWidget;
 
@@ -20,8 +21,8 @@ struct ChartCurve {
   QList<QPointF> points;
 };
 
-// A chart with a title, titled value axes fitted around every point (zero included) and
-// labelled in whole numbers, and the legend below.
+// A chart with a title, titled value axes fitted around every point (zero included unless
+// y_margin says otherwise), and the legend below. Screen readers hear it as a chart.
 struct ChartSpec {
   // kLines: each curve a line. kStacked: each curve the top of a filled band named by the curve,
   // the first band from zero, each next one from the curve before it.
@@ -31,6 +32,13 @@ struct ChartSpec {
   QString y_title;
   Style style = Style::kLines;
   std::vector<ChartCurve> curves;
+  // About this many steps between the x labels, at round numbers from 0.
+  int x_steps = 6;
+  // Decimals of the y labels.
+  int y_decimals = 0;
+  // Above 0: the y axis spans the points with this much room above and below (not below 0)
+  // instead of reaching down to zero, so that small changes are seen.
+  double y_margin = 0;
 };
 
 // What the module offers. The first member is the table's size, so that a module from another
@@ -46,6 +54,11 @@ struct DeferredViews {
   // is given; the user prints from it. `paint` must not throw.
   void (*print_preview)(QWidget* parent, const QString& document,
                         const std::function<void(QPagedPaintDevice&)>& paint) = nullptr;
+  // A chart from make_chart faded (drawn as it was, see-through) and disabled, or shown again.
+  void (*set_faded)(QWidget* chart, bool faded) = nullptr;
+  // print_preview on pages of `layout` (size, orientation, margins).
+  void (*print_preview_on)(QWidget* parent, const QString& document, const QPageLayout& layout,
+                           const std::function<void(QPagedPaintDevice&)>& paint) = nullptr;
 };
 
 // The module's entry point, with C linkage so that it is found by its plain name.

@@ -3,6 +3,8 @@
 // needs comes through its calls.
 #include "DeferredViews.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -11,6 +13,9 @@
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QValueAxis>
+#include <algorithm>
+#include <limits>
 
 #include "ChartParts.h"
 
@@ -29,15 +34,48 @@ QLineSeries* Curve(const QChart* chart, int index) {
   return qobject_cast<QLineSeries*>(series);
 }
 
-// Both axes around every point of every curve.
+// What of the spec a refit needs again, kept on the chart.
+constexpr char kXSteps[] = "gjj_x_steps";
+constexpr char kYMargin[] = "gjj_y_margin";
+
+// Both axes around every point of every curve, as the chart's spec asked.
 void FitAllAxes(QChart* chart) {
   QList<const QLineSeries*> lines;
   for (int index = 0; const QLineSeries* line = Curve(chart, index); ++index) lines.append(line);
   FitAxes(chart, lines);
+  auto* x_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+  auto* y_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+  x_axis->setTickInterval(
+      RoundStep((x_axis->max() - x_axis->min()) / chart->property(kXSteps).toInt()));
+  const double margin = chart->property(kYMargin).toDouble();
+  double low = std::numeric_limits<double>::max();
+  double high = std::numeric_limits<double>::lowest();
+  for (const QLineSeries* line : lines)
+    for (const QPointF& point : line->points()) {
+      low = std::min(low, point.y());
+      high = std::max(high, point.y());
+    }
+  if (margin > 0 && low <= high) {
+    y_axis->setRange(std::max(0.0, low - margin), high + margin);
+    y_axis->applyNiceNumbers();
+  }
+}
+
+// A chart view reads as a chart with its name, not as an empty scroll area.
+QAccessibleInterface* ChartViewAccessible(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QChartView")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
 }
 
 QWidget* MakeChart(const ChartSpec& spec) {
+  // The module stays loaded once loaded, so the factory stays valid.
+  static const bool installed = (QAccessible::installFactory(&ChartViewAccessible), true);
+  (void)installed;
   QChart* chart = MakeValueChart(spec.title, spec.x_title, spec.y_title);
+  chart->setProperty(kXSteps, std::max(spec.x_steps, 1));
+  chart->setProperty(kYMargin, spec.y_margin);
+  if (auto* y_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)))
+    y_axis->setLabelFormat(QStringLiteral("%.%1f").arg(std::clamp(spec.y_decimals, 0, 6)));
   const QLineSeries* below = nullptr;  // the top of the band before, when stacked
   for (const ChartCurve& curve : spec.curves) {
     auto* line = new QLineSeries;
@@ -80,24 +118,45 @@ QList<QPointF> CurvePoints(const QWidget* widget, int index) {
   return line != nullptr ? line->points() : QList<QPointF>();
 }
 
-void PrintPreview(QWidget* parent, const QString& document,
-                  const std::function<void(QPagedPaintDevice&)>& paint) {
+void SetFaded(QWidget* widget, bool faded) {
+  QChart* chart = ChartOf(widget);
+  if (chart == nullptr) return;
+  // A disabled view keeps drawing its chart as it was: the fading is what shows.
+  chart->setOpacity(faded ? 0.35 : 1.0);
+  widget->setEnabled(!faded);
+}
+
+void PrintPreviewOn(QWidget* parent, const QString& document, const QPageLayout& layout,
+                    const std::function<void(QPagedPaintDevice&)>& paint) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(document);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  printer.setPageLayout(layout);
   QPrintPreviewDialog preview(&printer, parent);
-  preview.resize(900, 720);
+  // Room for a page across, wider for a page on its side.
+  if (layout.orientation() == QPageLayout::Landscape) {
+    preview.resize(1000, 760);
+  } else {
+    preview.resize(900, 720);
+  }
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
                    [&paint](QPrinter* target) { paint(*target); });
   preview.exec();
+}
+
+void PrintPreview(QWidget* parent, const QString& document,
+                  const std::function<void(QPagedPaintDevice&)>& paint) {
+  PrintPreviewOn(parent, document,
+                 QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
+                 paint);
 }
 
 }  // namespace
 }  // namespace gjj
 
 extern "C" Q_DECL_EXPORT const gjj::DeferredViews* gjj_deferred_views() {
-  static const gjj::DeferredViews views{sizeof(gjj::DeferredViews), &gjj::MakeChart, &gjj::SetCurve,
-                                        &gjj::CurvePoints, &gjj::PrintPreview};
+  static const gjj::DeferredViews views{
+      sizeof(gjj::DeferredViews), &gjj::MakeChart, &gjj::SetCurve,      &gjj::CurvePoints,
+      &gjj::PrintPreview,         &gjj::SetFaded,  &gjj::PrintPreviewOn};
   return &views;
 }

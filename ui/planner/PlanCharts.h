@@ -1,18 +1,19 @@
 // The plan as pictures, from the engine's rows: the balance with and without the prepayments,
 // each due date's payment split into principal and interest, and each part's rate over time.
+// The charts come from the deferred module, made when they are first drawn.
 #pragma once
 
 #include <QWidget>
 #include <memory>
-#include <vector>
 
 #include "PlanResult.h"
 
-class QChart;
-class QChartView;
-class QLineSeries;
+class QGridLayout;
 
 namespace gjj {
+
+struct ChartSpec;
+struct DeferredViews;
 
 class PlanCharts : public QWidget {
   Q_OBJECT
@@ -20,18 +21,27 @@ class PlanCharts : public QWidget {
   explicit PlanCharts(QWidget* parent = nullptr);
 
   // `baseline` is the plan without its prepayments; either may be null (nothing to draw).
+  // Loads the module on the first call; without it the tab stays empty.
   void Show(const std::shared_ptr<const plan::PlanResult>& result,
             const std::shared_ptr<const plan::PlanResult>& baseline);
 
   // Faded and disabled while the plan has an error, as the tables are greyed.
   void SetStale(bool stale);
 
-  QChart* balance = nullptr;
-  QChart* split = nullptr;
-  QChart* rates = nullptr;
+  // The charts as widgets of the module, null until first shown.
+  QWidget* balance = nullptr;
+  QWidget* split = nullptr;
+  QWidget* rates = nullptr;
 
  private:
-  std::vector<QChartView*> views_;
+  // Puts a new chart made from `spec` in place of `*chart` at the grid's row and column.
+  void Place(QWidget*& chart, const ChartSpec& spec, const QString& name, int row, int column,
+             int columns);
+
+  const DeferredViews* views_ = nullptr;
+  QGridLayout* grid_ = nullptr;
+  int rate_curves_ = -1;  // the curves of `rates`: one per part
+  bool stale_ = false;
 };
 
 // A due date as a point on a time axis in years: 2024-07-01 -> about 2024.5.

@@ -1,7 +1,6 @@
 #include "PlanPrint.h"
 
 #include <QDate>
-#include <QPrinter>
 #include <QTextDocument>
 
 #include "PlanDates.h"
@@ -54,7 +53,7 @@ std::unique_ptr<QTextDocument> MakePlanDocument(
   return document;
 }
 
-void PrintPlan(QPrinter& printer, const QTextDocument& document) {
+void PrintPlan(QPagedPaintDevice& printer, const QTextDocument& document) {
   // print() lays the document out on the printer's pages; the table's head row repeats.
   std::unique_ptr<QTextDocument> copy(document.clone());
   copy->print(&printer);

@@ -8,7 +8,7 @@
 #include "PlanExport.h"
 #include "PlanResult.h"
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace gjj {
@@ -17,7 +17,7 @@ namespace gjj {
 std::unique_ptr<QTextDocument> MakePlanDocument(
     const plan::Plan& plan, const std::shared_ptr<const plan::PlanResult>& result, PlanTable table);
 
-// Prints it on `printer` (paper or a PDF file); the pages follow the printer's page size.
-void PrintPlan(QPrinter& printer, const QTextDocument& document);
+// Prints it on `printer` (paper or a PDF file); the pages follow the printer's page layout.
+void PrintPlan(QPagedPaintDevice& printer, const QTextDocument& document);
 
 }  // namespace gjj

@@ -5,10 +5,9 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-
 #include <QPushButton>
+
+#include "DeferredViews.h"
 #include "ErrorReport.h"
 #include "PlanPrint.h"
 
@@ -84,17 +83,14 @@ void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document) {
     Dialogs().print(parent, document);
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QStringLiteral("贷款方案"));
+  const DeferredViews* views = DeferredViewsOrReport();
+  if (views == nullptr) return;
   // The plan's table is wide: landscape fits a two-part plan's columns.
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                    QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-  QPrintPreviewDialog preview(&printer, parent);
-  preview.resize(1000, 760);
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&document](QPrinter* target) {
-    Guarded([&] { PrintPlan(*target, document); });
-  });
-  preview.exec();
+  views->print_preview_on(
+      parent, QStringLiteral("贷款方案"),
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
+                  QPageLayout::Millimeter),
+      [&document](QPagedPaintDevice& printer) { Guarded([&] { PrintPlan(printer, document); }); });
 }
 
 QDate PlannerToday() {

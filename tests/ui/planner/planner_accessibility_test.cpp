@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "Accessibility.h"
 #include "EventList.h"
 #include "PartEditor.h"
+#include "PlanCharts.h"
 #include "PlanEditor.h"
 #include "PlanResultsView.h"
 #include "planner_fixture.h"
@@ -164,6 +166,11 @@ TEST_F(PlannerAccessibilityTest, EveryControlSaysWhatItIsWithItsRole) {
     for (const std::string& problem : Walk(window_)) ADD_FAILURE() << problem;
   };
   walk("fixed and LPR parts");
+  // The charts come from the module once their tab is shown.
+  window_->Results()->tabs->setCurrentIndex(PlanResultsView::kChartsTab);
+  ASSERT_NE(window_->Results()->charts->rates, nullptr);
+  walk("the charts shown");
+  window_->Results()->tabs->setCurrentIndex(PlanResultsView::kRowsTab);
 
   // The provident model on the first part: its rate change has no fixed rate left to change.
   Choose(Part(0).model, 2);

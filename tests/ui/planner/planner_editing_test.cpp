@@ -2,6 +2,7 @@
 // once, each event kind is added, changed and removed, bad values are marked where they are, and
 // every edit can be undone and redone.
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -217,6 +218,10 @@ TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithou
   PlanResultsView& results = *window_->Results();
   const auto good = results.Result();
   ASSERT_TRUE(good);
+  // The chart tab shows the greying too: its charts fade.
+  results.tabs->setCurrentIndex(PlanResultsView::kChartsTab);
+  const auto* balance = qobject_cast<QChartView*>(results.charts->balance);
+  ASSERT_NE(balance, nullptr);
 
   struct Case {
     const char* name;
@@ -266,12 +271,14 @@ TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithou
     // The results are the last good ones, greyed, under a note.
     EXPECT_TRUE(results.IsStale());
     EXPECT_FALSE(results.rows_table->isEnabled());
-    EXPECT_LT(results.charts->balance->opacity(), 1.0);  // the chart tab shows it too
+    EXPECT_LT(balance->chart()->opacity(), 1.0);
+    EXPECT_FALSE(balance->isEnabled());
     EXPECT_EQ(results.Result(), before);
     EXPECT_TRUE(results.stale_note->isVisible());
     c.repair();
     EXPECT_FALSE(results.IsStale());
-    EXPECT_EQ(results.charts->balance->opacity(), 1.0);
+    EXPECT_EQ(balance->chart()->opacity(), 1.0);
+    EXPECT_TRUE(balance->isEnabled());
     EXPECT_EQ(Shown(c.message()), QString());
   }
   SetPlan(CombinedPlan());

@@ -2,7 +2,7 @@
 // prints to a PDF of several pages for a 30-year plan; nothing is printed from a plan with an
 // error.
 #include <QFile>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -55,10 +55,10 @@ TEST_F(PlannerPrintTest, APdfHasAPageForEveryFewDozenRows) {
   SetPlan(CombinedPlan());
   const auto document = MakePlanDocument(Plan(), Outcome().result, PlanTable::kRows);
   const QString path = files_.filePath(QStringLiteral("plan.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  PrintPlan(printer, *document);
+  {
+    QPdfWriter pdf(path);
+    PrintPlan(pdf, *document);
+  }
   QFile pdf(path);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   const QByteArray bytes = pdf.readAll();
