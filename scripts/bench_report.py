@@ -127,6 +127,16 @@ def ui_table(build):
     return lines, ratios
 
 
+def planner_table(build):
+    runs, _ = run_bench(build, "ui/gjj_planner_bench")
+    edit, engine = runs["BM_EditRecalculateRepaint"], runs["BM_EvaluateOnly"]
+    wall = edit["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[edit["time_unit"]]
+    return ["| Case | CPU time | Wall time | Target |", "|---|---|---|---|",
+            f"| an edit, recalculated and repainted | {ms(edit):.2f} ms | {wall:.2f} ms | < 16 ms "
+            f"(one frame) |",
+            f"| the engine alone (plan and its baseline) | {ms(engine):.3f} ms | — | — |"]
+
+
 def startup_table(build):
     out = subprocess.run(["bash", os.path.join(ROOT, "scripts", "startup_bench.sh"), build, "9"],
                          stdout=subprocess.PIPE, text=True, check=True).stdout
@@ -160,6 +170,7 @@ def report(build):
     core, _ = core_table(build)
     plan, _ = plan_table(build)
     ui, _ = ui_table(build)
+    planner = planner_table(build)
     startup = startup_table(build)
     return "\n".join([
         BEGIN,
@@ -180,6 +191,10 @@ def report(build):
         "calculating through the panel beside a bare loop of the same recurrence; about 45 MiB of "
         "the memory is Qt and the fonts.",
         "", *ui, "",
+        "Planner (`gjj_planner_bench`, offscreen): a 30-year plan of a provident and an LPR part "
+        "with eight prepayments and four spread changes; one edit of an amount, then the engine "
+        "run, and the whole window repainted.",
+        "", *planner, "",
         "Start-up (`scripts/startup_bench.sh`, median of 9 launches under Xvfb, launch to window "
         "mapped):",
         "", *startup,
