@@ -127,18 +127,28 @@ def ui_table(build):
     return lines, ratios
 
 
+def planner_table(build):
+    runs, _ = run_bench(build, "ui/gjj_planner_bench")
+    edit, engine = runs["BM_EditRecalculateRepaint"], runs["BM_EvaluateOnly"]
+    wall = edit["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[edit["time_unit"]]
+    return ["| Case | CPU time | Wall time | Target |", "|---|---|---|---|",
+            f"| an edit, recalculated and repainted | {ms(edit):.2f} ms | {wall:.2f} ms | < 16 ms "
+            f"(one frame) |",
+            f"| the engine alone (plan and its baseline) | {ms(engine):.3f} ms | — | — |"]
+
+
 def startup_table(build):
     out = subprocess.run(["bash", os.path.join(ROOT, "scripts", "startup_bench.sh"), build, "9"],
                          stdout=subprocess.PIPE, text=True, check=True).stdout
     figures = {}
     for line in out.splitlines():
-        m = re.match(r"^(empty Qt 6 window|gjj)\s+(\d+)\s+([0-9.]+)", line)
+        m = re.match(r"^(bare Qt 6 window|gjj)\s+(\d+)\s+([0-9.]+)", line)
         if m:
             figures[m[1]] = (int(m[2]), float(m[3]))
-    base_ms, base_mib = figures["empty Qt 6 window"]
+    base_ms, base_mib = figures["bare Qt 6 window"]
     gjj_ms, gjj_mib = figures["gjj"]
     return ["| Program | Start | Memory (RSS) |", "|---|---|---|",
-            f"| empty Qt 6 window with a Chinese label (baseline) | {base_ms} ms | {base_mib:.1f} MiB |",
+            f"| bare Qt 6 window with a Chinese label (baseline) | {base_ms} ms | {base_mib:.1f} MiB |",
             f"| gjj | {gjj_ms} ms ({gjj_ms / base_ms:.2f} ×, target ≤ 1.3) | {gjj_mib:.1f} MiB "
             f"({gjj_mib / base_mib:.2f} ×, target ≤ 1.3) |"]
 
@@ -160,6 +170,7 @@ def report(build):
     core, _ = core_table(build)
     plan, _ = plan_table(build)
     ui, _ = ui_table(build)
+    planner = planner_table(build)
     startup = startup_table(build)
     return "\n".join([
         BEGIN,
@@ -180,6 +191,10 @@ def report(build):
         "calculating through the panel beside a bare loop of the same recurrence; about 45 MiB of "
         "the memory is Qt and the fonts.",
         "", *ui, "",
+        "Planner (`gjj_planner_bench`, offscreen): a 30-year plan of a provident and an LPR part "
+        "with eight prepayments and four spread changes; one edit of an amount, then the engine "
+        "run, and the whole window repainted.",
+        "", *planner, "",
         "Start-up (`scripts/startup_bench.sh`, median of 9 launches under Xvfb, launch to window "
         "mapped):",
         "", *startup,
