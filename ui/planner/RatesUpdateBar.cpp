@@ -20,6 +20,9 @@ RatesUpdateBar::RatesUpdateBar(QWidget* parent) : QFrame(parent) {
   palette.setColor(QPalette::WindowText, Qt::black);
   setPalette(palette);
   setAccessibleName(QStringLiteral("利率表已更新"));
+  const QString why = QStringLiteral("现有结果仍按原来的利率表计算；之后的修改和新方案用新表");
+  setToolTip(why);
+  setAccessibleDescription(why);
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 3, 6, 3);
@@ -40,11 +43,9 @@ RatesUpdateBar::RatesUpdateBar(QWidget* parent) : QFrame(parent) {
 }
 
 void RatesUpdateBar::Offer(const QString& note) {
-  const QString message =
-      QStringLiteral("利率表已更新 — %1。现有结果仍按原来的利率表计算。").arg(note);
+  const QString message = QStringLiteral("利率表已更新 — %1").arg(note);
   const bool news = isHidden() || text->text() != message;
   text->setText(message);
-  setAccessibleDescription(message);
   show();
   if (!news) return;
   QAccessibleEvent alert(text, QAccessible::Alert);
