@@ -132,13 +132,13 @@ def startup_table(build):
                          stdout=subprocess.PIPE, text=True, check=True).stdout
     figures = {}
     for line in out.splitlines():
-        m = re.match(r"^(empty Qt 6 window|gjj)\s+(\d+)\s+([0-9.]+)", line)
+        m = re.match(r"^(bare Qt 6 window|gjj)\s+(\d+)\s+([0-9.]+)", line)
         if m:
             figures[m[1]] = (int(m[2]), float(m[3]))
-    base_ms, base_mib = figures["empty Qt 6 window"]
+    base_ms, base_mib = figures["bare Qt 6 window"]
     gjj_ms, gjj_mib = figures["gjj"]
     return ["| Program | Start | Memory (RSS) |", "|---|---|---|",
-            f"| empty Qt 6 window with a Chinese label (baseline) | {base_ms} ms | {base_mib:.1f} MiB |",
+            f"| bare Qt 6 window with a Chinese label (baseline) | {base_ms} ms | {base_mib:.1f} MiB |",
             f"| gjj | {gjj_ms} ms ({gjj_ms / base_ms:.2f} ×, target ≤ 1.3) | {gjj_mib:.1f} MiB "
             f"({gjj_mib / base_mib:.2f} ×, target ≤ 1.3) |"]
 

@@ -18,12 +18,14 @@ fail() {
 }
 
 # What the package promises: the programs, the desktop's view of them, the icons, the manuals
-# and Debian's policy files, the HTTP module the update check loads; the rate table too once the
-# source has one.
+# and Debian's policy files, the modules loaded on demand (HTTP for the update check, the charts
+# and print preview); the rate table too once the source has one.
 version=$(dpkg-deb -f "$deb" Version)
-module=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/gjj/gjj_http.so
+modules=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/gjj
+module=$modules/gjj_http.so
+views_module=$modules/libgjj-deferred.so
 expected=(
-  usr/bin/gjj usr/bin/gjj-cli "$module"
+  usr/bin/gjj usr/bin/gjj-cli "$module" "$views_module"
   usr/share/applications/gjj.desktop usr/share/mime/packages/gjj.xml
   usr/share/metainfo/com.example.gjj_calc.metainfo.xml
   usr/share/man/man1/gjj.1.gz usr/share/man/man1/gjj-cli.1.gz
@@ -37,14 +39,16 @@ done
 for path in "${expected[@]}"; do
   [[ -f $root/$path ]] || fail "the package lacks /$path"
 done
-for program in usr/bin/gjj usr/bin/gjj-cli "$module"; do
+for program in usr/bin/gjj usr/bin/gjj-cli "$module" "$views_module"; do
   file -b "$root/$program" | grep -q ', stripped' || fail "/$program is not stripped"
 done
 ! ldd "$root/$module" | grep -q 'not found' ||
   fail "the HTTP module needs a library the package does not depend on"
 depends=$(dpkg-deb -f "$deb" Depends)
-# libcurl4 comes from the HTTP module alone: the programs do not link it.
-for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libcurl4 libc6; do
+# libcurl4, Qt Charts and Print Support come in through the modules: dpkg-shlibdeps must have
+# read them.
+for dep in fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core libqt6widgets6 libcurl4 \
+  libqt6charts6 libqt6printsupport6 libc6; do
   grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep"
 done
 changelog_version=$(zcat "$root/usr/share/doc/gjj/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)
@@ -63,6 +67,12 @@ if [[ -f $root/usr/share/gjj/rates.json ]]; then
   XDG_DATA_HOME="$root/none" "$root/usr/bin/gjj-cli" plan - --no-rows <<<"$plan" >/dev/null ||
     fail "the unpacked gjj-cli plan could not use the packaged rate table"
 fi
+# The charts' and print preview's module: it loads with every library and symbol it needs.
+if ldd -r "$root/$views_module" 2>&1 | grep -E 'not found|undefined symbol'; then
+  fail "the unpacked module lacks libraries or symbols"
+fi
+nm -D --defined-only "$root/$views_module" | grep -q ' gjj_deferred_views$' ||
+  fail "the unpacked module has no entry point gjj_deferred_views"
 grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
   fail "the unpacked gjj --version does not say ${version%-*}"
 

@@ -14,9 +14,9 @@
 namespace gjj {
 namespace {
 
-// Where the module is: beside the program's folder as installed (<prefix>/lib/gjj) and as built
-// (<build>/lib/gjj), then where this build put it, for programs elsewhere in the build tree
-// (tests).
+// Where the module is: beside the program's folder as installed (<prefix>/lib/<multiarch>/gjj) and
+// as built (<build>/lib/<multiarch>/gjj), then where this build put it, for programs elsewhere in
+// the build tree (tests).
 std::vector<std::filesystem::path> ModulePlaces() {
   std::vector<std::filesystem::path> places;
   std::error_code ec;

@@ -17,7 +17,9 @@
 #include "ErrorReport.h"
 #include "MoneyField.h"
 #include "PlanCaptions.h"
+#include "PlanErrors.h"
 #include "PlanFigures.h"
+#include "PlanOutcome.h"
 #include "PlannerStyle.h"
 
 namespace gjj {
@@ -36,6 +38,23 @@ QString PartChoice(const plan::Plan& plan, int k) {
   return QString::fromStdString(plan::PartCaption(k)) + QStringLiteral("（") +
          QString::fromUtf8(plan::KindCaption(part.kind)) + QStringLiteral("，") +
          QString::fromUtf8(model) + QStringLiteral("）");
+}
+
+// What the plan would say of `event` as its only event, and whether that is about the event's own
+// values (else about how it fits its part): the dialog refuses what the plan would not take.
+std::optional<std::pair<plan::FieldError, bool>> EventProblem(const plan::Plan& plan,
+                                                              const plan::Event& event) {
+  plan::Plan alone = plan;
+  alone.events = {event};
+  const auto about_event = [](const plan::FieldError& e) {
+    return e.field.starts_with("events[0]");
+  };
+  for (const plan::FieldError& e : plan::CheckPlanFields(alone))
+    if (about_event(e)) return std::pair{e, true};
+  // No rate table: the parts' rates are not this dialog's business, only the event's fit.
+  for (const plan::FieldError& e : plan::CrossCheckPlan(alone, plan::RateTable{}))
+    if (about_event(e)) return std::pair{e, false};
+  return std::nullopt;
 }
 
 // Every field named by its row's label, for screen readers.
@@ -65,7 +84,8 @@ QString EventSummary(const plan::EventAction& action) {
 
 EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
                          QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), plan_(plan) {
+  setObjectName(QStringLiteral("EventDialog"));
   setWindowTitle(title);
   setFont(PlannerFont());
   auto* form = new QFormLayout(this);
@@ -159,6 +179,11 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
   connect(amount, &MoneyField::edited, this, &EventDialog::Update);
   connect(amount->Unit(), &QComboBox::currentIndexChanged, this, &EventDialog::Update);
   connect(rate, &QLineEdit::textEdited, this, &EventDialog::Update);
+  connect(date, &QDateEdit::dateChanged, this, &EventDialog::Update);
+  connect(part, &QComboBox::currentIndexChanged, this, &EventDialog::Update);
+  connect(spread, &QSpinBox::valueChanged, this, &EventDialog::Update);
+  for (QRadioButton* strategy : {shorten, lower})
+    connect(strategy, &QRadioButton::toggled, this, &EventDialog::Update);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   Update();
@@ -173,6 +198,16 @@ void EventDialog::Update() {
   } else if (action->currentIndex() == kRate && !PercentTextToRate(rate->text())) {
     problem = QStringLiteral("年利率须为数字，最多四位小数，如 3.85");
     field = rate;
+  } else if (const auto found = EventProblem(plan_, *Result())) {
+    const auto& [error, own_value] = *found;
+    problem = PlannerMessage(error);
+    const std::string& path = error.field;
+    const auto is = [&](const char* key) { return path.ends_with(key); };
+    field = is(".date")     ? static_cast<QWidget*>(date)
+            : !own_value    ? static_cast<QWidget*>(part)  // the event does not fit its part
+            : is(".prepay") ? static_cast<QWidget*>(amount->Edit())
+            : is(".rate")   ? static_cast<QWidget*>(rate)
+                            : static_cast<QWidget*>(spread);
   }
   ShowPlannerMessage(*message, field, problem);
   buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());

@@ -32,7 +32,8 @@ class EventDialog : public QDialog {
   EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
               QWidget* parent = nullptr);
 
-  // The event as the fields say; nullopt while a typed amount or rate is not a number.
+  // The event as the fields say; nullopt while a typed amount or rate is not a number. OK is
+  // refused, with the reason under the form, while the plan would refuse the event.
   std::optional<plan::Event> Result() const;
 
   enum Action { kPrepay, kRate, kSpread };
@@ -51,6 +52,7 @@ class EventDialog : public QDialog {
  private:
   void Update();
 
+  plan::Plan plan_;
   QStackedWidget* pages_ = nullptr;
 };
 

@@ -58,7 +58,9 @@ QString MoneyField::FormatProblem() const {
 
 void MoneyField::setAccessibleName(const QString& name) {
   edit_->setAccessibleName(name);
+  // A list box reads its current item as its name on Linux: what it is goes in the description.
   unit_->setAccessibleName(name + QStringLiteral("的单位"));
+  unit_->setAccessibleDescription(unit_->accessibleName());
 }
 
 }  // namespace gjj

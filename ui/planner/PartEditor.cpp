@@ -156,7 +156,10 @@ void PartEditor::Build() {
   lpr_grid->addWidget(reprice_anniversary, 1, 2);
   spread_label->setBuddy(spread);
   spread->setAccessibleName(QStringLiteral("LPR 加点（基点）"));
+  // List boxes without a label of their own say what they are in their description: on Linux
+  // a list box's name is its current item.
   tenor->setAccessibleName(QStringLiteral("LPR 期限"));
+  tenor->setAccessibleDescription(tenor->accessibleName());
   reprice_january->setAccessibleDescription(QStringLiteral("LPR 重定价日"));
   reprice_anniversary->setAccessibleDescription(QStringLiteral("LPR 重定价日"));
 
@@ -168,6 +171,7 @@ void PartEditor::Build() {
   home->addItem(QStringLiteral("二套住房"));
   SetTextColour(home, kPlannerMaroon);
   home->setAccessibleName(QStringLiteral("公积金利率：首套或二套住房"));
+  home->setAccessibleDescription(home->accessibleName());
   provident_row->addWidget(home);
   provident_row->addStretch();
 
@@ -261,7 +265,6 @@ void PartEditor::Describe() {
   remove->setAccessibleName(
       QStringLiteral("删除%1").arg(QString::fromStdString(plan::PartCaption(index_))));
   remove->setToolTip(QStringLiteral("删除这笔贷款及其事件"));
-  rate_now->setAccessibleName(QStringLiteral("当前利率"));
 }
 
 void PartEditor::Change(const QString& text, const QString& field,

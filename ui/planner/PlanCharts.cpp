@@ -1,5 +1,7 @@
 #include "PlanCharts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
@@ -40,6 +42,12 @@ QLineSeries* Line(const QString& name) {
   return line;
 }
 
+// A chart view reads as a chart with its name, not as an empty scroll area.
+QAccessibleInterface* ChartViewAccessible(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QChartView")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
+}
+
 }  // namespace
 
 double YearPoint(plan::Date date) {
@@ -49,6 +57,8 @@ double YearPoint(plan::Date date) {
 
 PlanCharts::PlanCharts(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanCharts"));
+  static const bool installed = (QAccessible::installFactory(&ChartViewAccessible), true);
+  (void)installed;
   auto* grid = new QGridLayout(this);
   const QString year = QStringLiteral("年份");
   balance = MakeValueChart(QStringLiteral("剩余本金"), year, QStringLiteral("元"));
@@ -66,6 +76,13 @@ PlanCharts::PlanCharts(QWidget* parent) : QWidget(parent) {
   grid->addWidget(views[0], 0, 0);
   grid->addWidget(views[1], 0, 1);
   grid->addWidget(views[2], 1, 0, 1, 2);
+  views_.assign(std::begin(views), std::end(views));
+}
+
+void PlanCharts::SetStale(bool stale) {
+  // A disabled view keeps drawing its chart as it was: the fading is what shows.
+  for (QChart* chart : {balance, split, rates}) chart->setOpacity(stale ? 0.35 : 1.0);
+  for (QChartView* view : views_) view->setEnabled(!stale);
 }
 
 void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,

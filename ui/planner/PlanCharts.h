@@ -4,10 +4,12 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "PlanResult.h"
 
 class QChart;
+class QChartView;
 class QLineSeries;
 
 namespace gjj {
@@ -21,9 +23,15 @@ class PlanCharts : public QWidget {
   void Show(const std::shared_ptr<const plan::PlanResult>& result,
             const std::shared_ptr<const plan::PlanResult>& baseline);
 
+  // Faded and disabled while the plan has an error, as the tables are greyed.
+  void SetStale(bool stale);
+
   QChart* balance = nullptr;
   QChart* split = nullptr;
   QChart* rates = nullptr;
+
+ private:
+  std::vector<QChartView*> views_;
 };
 
 // A due date as a point on a time axis in years: 2024-07-01 -> about 2024.5.

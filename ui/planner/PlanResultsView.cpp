@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -82,6 +83,7 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   years_model = new PlanYearsModel(true, this);
   tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("ResultTabs"));
+  tabs->tabBar()->setAccessibleName(QStringLiteral("结果"));
   rows_table = MakeTable(tabs, "PlanRows", "还款明细", rows_model);
   years_table = MakeTable(tabs, "PlanYears", "年度汇总", years_model);
   comparison = new ScenarioComparison(tabs);
@@ -158,10 +160,11 @@ void PlanResultsView::ShowFigures(QDate today) {
 
 void PlanResultsView::SetStale(bool stale, const QString& why) {
   stale_ = stale;
-  // The figures and tables grey; the tabs stay usable, the comparison shows every scenario.
+  // The figures, tables and charts grey; the tabs stay usable, the comparison shows every scenario.
   for (QWidget* part :
        {summary_, static_cast<QWidget*>(rows_table), static_cast<QWidget*>(years_table)})
     part->setEnabled(!stale);
+  charts->SetStale(stale);
   ShowPlannerMessage(
       *stale_note, summary_,
       stale ? QStringLiteral("方案有误，结果未更新（灰色为上次的结果）：%1").arg(why) : QString());

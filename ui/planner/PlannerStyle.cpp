@@ -29,7 +29,17 @@ QLabel* MakeErrorLabel(QWidget* parent, const char* name) {
 
 void ShowPlannerMessage(QLabel& message, QWidget* field, const QString& text) {
   if (message.text() == text && message.isHidden() == text.isEmpty()) return;
+  // A field's own description (what it is) is read after its message and comes back alone.
+  static const char* const kOwnDescription = "gjjOwnDescription";
+  QString own;
+  if (field != nullptr) {
+    if (!field->property(kOwnDescription).isValid())
+      field->setProperty(kOwnDescription, field->accessibleDescription());
+    own = field->property(kOwnDescription).toString();
+  }
   ShowFieldMessage(message, field, text);
+  if (!own.isEmpty())
+    field->setAccessibleDescription(text.isEmpty() ? own : text + QLatin1Char('\n') + own);
   message.setVisible(!text.isEmpty());
 }
 

@@ -22,8 +22,9 @@ QFont PlannerNoteFont();  // messages and notes
 
 // An empty, hidden label for a field's error, in red; ShowPlannerMessage fills it.
 QLabel* MakeErrorLabel(QWidget* parent, const char* name);
-// Shows `text` under `field` (hidden when empty) and ties it to the field for screen readers;
-// raises the alert only when the text changes, so a recalculation does not repeat it.
+// Shows `text` under `field` (hidden when empty) and ties it to the field for screen readers,
+// before the field's own description; raises the alert only when the text changes, so a
+// recalculation does not repeat it.
 void ShowPlannerMessage(QLabel& message, QWidget* field, const QString& text);
 
 // `label` names `field`: its buddy and the field's accessible name (without the trailing "：").

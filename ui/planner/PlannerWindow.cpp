@@ -88,6 +88,10 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   tabs_->setAccessibleName(QStringLiteral("方案"));
   tabs_->setExpanding(false);
   tabs_->setDrawBase(false);
+  // Scroll buttons would reserve their width even beside a single tab, as an empty box. Names
+  // are short and not elided: an elided "方案 A" would need more room than the whole.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideNone);
   auto* add_scenario = new QToolButton(central);
   add_scenario->setText(QStringLiteral("+"));
   add_scenario->setAccessibleName(QStringLiteral("复制当前方案为新方案"));
@@ -102,6 +106,8 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   scroll->setWidgetResizable(true);
   scroll->setMinimumWidth(360);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab goes straight to the fields, which scroll into view: the area itself is no stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
   editor_ = new PlanEditor(scroll);
   scroll->setWidget(editor_);
   results_ = new PlanResultsView(splitter);

@@ -7,12 +7,9 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <memory>
 
+#include "DeferredViews.h"
 #include "ErrorReport.h"
 #include "ScheduleChartWindow.h"
 #include "ScheduleClipboard.h"
@@ -62,19 +59,15 @@ void ShowPrintPreview(QWidget* parent, const ScheduleReport& report) {
     Dialogs().print(parent, report);
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QStringLiteral("公积金贷款 还款明细"));
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-  QPrintPreviewDialog preview(&printer, parent);
-  preview.resize(900, 720);
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&report](QPrinter* target) {
-    Guarded([&] {
-      const WaitCursor wait;
-      PrintSchedule(*target, report);
-    });
-  });
-  preview.exec();
+  const DeferredViews* views = DeferredViewsOrReport();
+  if (views == nullptr) return;
+  views->print_preview(parent, QStringLiteral("公积金贷款 还款明细"),
+                       [&report](QPagedPaintDevice& printer) {
+                         Guarded([&] {
+                           const WaitCursor wait;
+                           PrintSchedule(printer, report);
+                         });
+                       });
 }
 
 }  // namespace
@@ -209,7 +202,9 @@ void ScheduleActions::Print() {
 
 ScheduleChartWindow* ScheduleActions::ShowChart() {
   if (!HaveRows()) return nullptr;
-  auto* window = new ScheduleChartWindow(report_(), host_->window());
+  const DeferredViews* views = DeferredViewsOrReport();
+  if (views == nullptr) return nullptr;
+  auto* window = new ScheduleChartWindow(*views, report_(), host_->window());
   window->show();
   return window;
 }

@@ -53,7 +53,8 @@ class ScheduleActions : public QObject {
   void Copy();
   void ExportCsv();
   void Print();
-  // The new chart window, shown; null when there is nothing to chart.
+  // The new chart window, shown; null when there is nothing to chart or the charts' module
+  // could not be loaded (said so).
   ScheduleChartWindow* ShowChart();
 
  private:

@@ -1,24 +1,17 @@
 #include "ScheduleChartWindow.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineSeries>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
-#include "ChartParts.h"
 #include "CheckedMath.h"
+#include "DeferredViews.h"
 #include "MoneyQString.h"
 #include "ScheduleCaptions.h"
 #include "ScheduleExport.h"
@@ -73,12 +66,9 @@ const QString& Dash() {
   return dash;
 }
 
-QChart* MakeChart(const QString& title) {
-  return MakeValueChart(title, Caption(kScheduleColumnCaptions[0]), QStringLiteral("元"));
-}
-
-QChartView* MakeView(QChart* chart) {
-  return MakeChartView(chart, QSize(440, 380));
+// A chart of money over the periods.
+ChartSpec MoneyChart(const QString& title, ChartSpec::Style style) {
+  return {title, Caption(kScheduleColumnCaptions[0]), QStringLiteral("元"), style, {}};
 }
 
 }  // namespace
@@ -103,8 +93,9 @@ std::vector<ScheduleRow> SampleRows(const ScheduleRows& rows, int max_points) {
   return samples;
 }
 
-ScheduleChartWindow::ScheduleChartWindow(const ScheduleReport& report, QWidget* parent)
-    : QWidget(parent, Qt::Window), method_(report.method) {
+ScheduleChartWindow::ScheduleChartWindow(const DeferredViews& views, const ScheduleReport& report,
+                                         QWidget* parent)
+    : QWidget(parent, Qt::Window), method_(report.method), views_(views) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("还款图表"));
   resize(1000, 680);
@@ -115,7 +106,8 @@ ScheduleChartWindow::ScheduleChartWindow(const ScheduleReport& report, QWidget* 
 
   auto* charts = new QHBoxLayout;
   charts->addWidget(BuildRemainingChart());
-  charts->addWidget(BuildPaymentChart(samples));
+  payment_chart_ = BuildPaymentChart(samples);
+  charts->addWidget(payment_chart_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(charts, 1);
   layout->addWidget(BuildSummaryTable());
@@ -137,42 +129,28 @@ ScheduleChartWindow::ScheduleChartWindow(const ScheduleReport& report, QWidget* 
 ScheduleChartWindow::~ScheduleChartWindow() = default;
 
 QWidget* ScheduleChartWindow::BuildRemainingChart() {
-  remaining_chart_ = MakeChart(QStringLiteral("剩余本金"));
+  ChartSpec spec = MoneyChart(QStringLiteral("剩余本金"), ChartSpec::Style::kLines);
   for (RepaymentMethod method :
        {RepaymentMethod::kEqualInstallment, RepaymentMethod::kEqualPrincipal}) {
-    auto* series = new QLineSeries;
-    series->setName(Caption(MethodCaption(method)));
-    AttachSeries(remaining_chart_, series);
-    curves_[Slot(method)] = series;
+    spec.curves.push_back({Caption(MethodCaption(method)), {}});
   }
-  return MakeView(remaining_chart_);
+  remaining_chart_ = views_.make_chart(spec);
+  return remaining_chart_;
 }
 
-QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& samples) {
-  QChart* chart =
-      MakeChart(QStringLiteral("每期还款构成（%1）").arg(Caption(MethodCaption(method_))));
-  auto* principal = new QLineSeries;
-  auto* principal_below = new QLineSeries;
-  auto* payment = new QLineSeries;
-  curves_[kPaymentPrincipal] = principal;
-  curves_[kPayment] = payment;
-  for (const ScheduleRow& row : samples) {
-    principal->append(row.period, row.principal);
-    principal_below->append(row.period, row.principal);
-    payment->append(row.period, row.payment);
-  }
+QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& samples) const {
   // Stacked: the principal from zero, the interest from the principal up to the payment.
-  auto* principal_area = new QAreaSeries(principal);
-  principal_area->setName(Caption(kScheduleColumnCaptions[3]));
-  principal->setParent(principal_area);
-  auto* interest_area = new QAreaSeries(payment, principal_below);
-  interest_area->setName(Caption(kScheduleColumnCaptions[2]));
-  payment->setParent(interest_area);
-  principal_below->setParent(interest_area);
-  AttachSeries(chart, principal_area);
-  AttachSeries(chart, interest_area);
-  FitAxes(chart, {principal, payment});
-  return MakeView(chart);
+  ChartSpec spec =
+      MoneyChart(QStringLiteral("每期还款构成（%1）").arg(Caption(MethodCaption(method_))),
+                 ChartSpec::Style::kStacked);
+  ChartCurve principal{Caption(kScheduleColumnCaptions[3]), {}};
+  ChartCurve payment{Caption(kScheduleColumnCaptions[2]), {}};
+  for (const ScheduleRow& row : samples) {
+    principal.points.append(QPointF(row.period, row.principal));
+    payment.points.append(QPointF(row.period, row.payment));
+  }
+  spec.curves = {std::move(principal), std::move(payment)};
+  return views_.make_chart(spec);
 }
 
 QWidget* ScheduleChartWindow::BuildSummaryTable() {
@@ -218,8 +196,7 @@ void ScheduleChartWindow::ShowRemaining(RepaymentMethod method,
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(samples.size()));
   for (const ScheduleRow& row : samples) points.append(QPointF(row.period, row.remaining));
-  curves_[Slot(method)]->replace(points);
-  FitAxes(remaining_chart_, {curves_[0], curves_[1]});
+  views_.set_curve(remaining_chart_, Slot(method), points);
 }
 
 void ScheduleChartWindow::StepOtherMethod() {
@@ -234,7 +211,7 @@ void ScheduleChartWindow::StepOtherMethod() {
     summaries_[Slot(other)] = summary;
   } catch (...) {
     // Its own overflow, say: the other method shows "—" and no curve.
-    curves_[Slot(other)]->clear();
+    views_.set_curve(remaining_chart_, Slot(other), {});
   }
   FinishOtherMethod();
 }
@@ -273,6 +250,19 @@ void ScheduleChartWindow::ShowSummaries() {
     }
     cells_[row][2]->setText(text);
   }
+}
+
+QList<QPointF> ScheduleChartWindow::CurvePoints(Curve curve) const {
+  switch (curve) {
+    case kRemainingEqualInstallment:
+    case kRemainingEqualPrincipal:
+      return views_.curve(remaining_chart_, curve);
+    case kPaymentPrincipal:
+      return views_.curve(payment_chart_, 0);
+    case kPayment:
+      return views_.curve(payment_chart_, 1);
+  }
+  return {};
 }
 
 QString ScheduleChartWindow::SummaryText(int row, int column) const {

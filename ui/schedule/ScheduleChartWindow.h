@@ -1,8 +1,11 @@
 // A window with charts of the schedule: the remaining principal of both methods over the periods,
 // and each period's payment split into principal and interest for the method shown, with the
-// summaries of both methods side by side below.
+// summaries of both methods side by side below. The charts themselves come from the module of
+// DeferredViews.h.
 #pragma once
 
+#include <QList>
+#include <QPointF>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -14,11 +17,10 @@
 
 class QLabel;
 class QTimer;
-class QChart;
-class QLineSeries;
 
 namespace gjj {
 
+struct DeferredViews;
 class ScheduleRows;
 struct ScheduleReport;
 
@@ -37,7 +39,8 @@ class ScheduleChartWindow : public QWidget {
  public:
   // Shows the report's rows at once; the other method's schedule is worked out in slices on the
   // event loop, so the window opens at once for any term. Deletes itself when closed.
-  explicit ScheduleChartWindow(const ScheduleReport& report, QWidget* parent = nullptr);
+  ScheduleChartWindow(const DeferredViews& views, const ScheduleReport& report,
+                      QWidget* parent = nullptr);
   ~ScheduleChartWindow() override;
 
   // The other method is done (drawn, or failed and shown as "—").
@@ -46,7 +49,7 @@ class ScheduleChartWindow : public QWidget {
   // The curves drawn: remaining principal by method, and the principal part and the whole
   // payment of each period of the method shown (the interest is the band between them).
   enum Curve { kRemainingEqualInstallment, kRemainingEqualPrincipal, kPaymentPrincipal, kPayment };
-  const QLineSeries* CurveSeries(Curve curve) const { return curves_[curve]; }
+  QList<QPointF> CurvePoints(Curve curve) const;
 
   // The summary table's texts: row 0 payment, 1 total interest, 2 total repayment; column 0
   // equal installments, 1 equal principal, 2 their difference.
@@ -54,7 +57,7 @@ class ScheduleChartWindow : public QWidget {
 
  private:
   QWidget* BuildRemainingChart();
-  QWidget* BuildPaymentChart(const std::vector<ScheduleRow>& samples);
+  QWidget* BuildPaymentChart(const std::vector<ScheduleRow>& samples) const;
   QWidget* BuildSummaryTable();
   void StepOtherMethod();
   void FinishOtherMethod();
@@ -66,8 +69,9 @@ class ScheduleChartWindow : public QWidget {
   std::array<std::optional<ScheduleSummary>, 2> summaries_;
   std::unique_ptr<ScheduleRows> other_rows_;  // while it is being worked out
   QTimer* other_timer_ = nullptr;
-  std::array<QLineSeries*, 4> curves_{};  // by Curve
-  QChart* remaining_chart_ = nullptr;
+  const DeferredViews& views_;
+  QWidget* remaining_chart_ = nullptr;  // a curve per method, RepaymentMethod as index
+  QWidget* payment_chart_ = nullptr;    // kPaymentPrincipal, kPayment
   std::array<std::array<QLabel*, 3>, 3> cells_{};
 };
 

@@ -1,8 +1,8 @@
 #include "SchedulePrint.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
@@ -59,9 +59,10 @@ int SchedulePrintLayout::RowsOnPage(int page, std::int64_t rows) const {
   return static_cast<int>(std::clamp<std::int64_t>(rows - FirstRow(page), 0, room));
 }
 
-SchedulePrintLayout MakeSchedulePrintLayout(QPrinter& printer, const ScheduleReport& report) {
+SchedulePrintLayout MakeSchedulePrintLayout(QPagedPaintDevice& printer,
+                                            const ScheduleReport& report) {
   SchedulePrintLayout layout;
-  const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+  const QRect paint = printer.pageLayout().paintRectPixels(printer.logicalDpiY());
   layout.page = QRectF(0, 0, paint.width(), paint.height());
   layout.title_font = PrintFont(kTitlePoints, true);
   layout.text_font = PrintFont(kTextPoints, false);
@@ -90,14 +91,14 @@ SchedulePrintLayout MakeSchedulePrintLayout(QPrinter& printer, const ScheduleRep
   return layout;
 }
 
-bool PrintSchedule(QPrinter& printer, const ScheduleReport& report) {
+bool PrintSchedule(QPagedPaintDevice& printer, const ScheduleReport& report) {
   const SchedulePrintLayout layout = MakeSchedulePrintLayout(printer, report);
   const std::int64_t rows = report.RowCount();
   const int pages = layout.PageCount(rows);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   QPen pen(Qt::black);
-  pen.setWidthF(printer.resolution() / 200.0);
+  pen.setWidthF(printer.logicalDpiY() / 200.0);
   painter.setPen(pen);
 
   for (int page = 0; page < pages; ++page) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace gjj {
 
@@ -16,7 +16,7 @@ struct ScheduleReport;
 // Beyond this a printout is refused: thousands of pages would freeze the preview.
 inline constexpr std::int32_t kMaxPrintRows = 100'000;
 
-// Where everything goes on the printer's pages, in its device pixels.
+// Where everything goes on the pages of a printer (or a PDF writer), in its device pixels.
 struct SchedulePrintLayout {
   QRectF page;  // the paintable area, origin at its top left
   QFont title_font;
@@ -36,10 +36,11 @@ struct SchedulePrintLayout {
   int RowsOnPage(int page, std::int64_t rows) const;
 };
 
-SchedulePrintLayout MakeSchedulePrintLayout(QPrinter& printer, const ScheduleReport& report);
+SchedulePrintLayout MakeSchedulePrintLayout(QPagedPaintDevice& printer,
+                                            const ScheduleReport& report);
 
 // Paints the whole report onto `printer`, page by page. False when the printer could not be
 // started or a page could not be added.
-bool PrintSchedule(QPrinter& printer, const ScheduleReport& report);
+bool PrintSchedule(QPagedPaintDevice& printer, const ScheduleReport& report);
 
 }  // namespace gjj

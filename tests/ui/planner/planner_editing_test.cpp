@@ -1,6 +1,7 @@
 // Editing a plan in the window: each field and rate model reaches the plan and the results at
 // once, each event kind is added, changed and removed, bad values are marked where they are, and
 // every edit can be undone and redone.
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include "EventList.h"
 #include "MoneyField.h"
 #include "PartEditor.h"
+#include "PlanCharts.h"
 #include "PlanEditor.h"
 #include "PlanResultsView.h"
 #include "PlanTableModels.h"
@@ -264,10 +266,12 @@ TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithou
     // The results are the last good ones, greyed, under a note.
     EXPECT_TRUE(results.IsStale());
     EXPECT_FALSE(results.rows_table->isEnabled());
+    EXPECT_LT(results.charts->balance->opacity(), 1.0);  // the chart tab shows it too
     EXPECT_EQ(results.Result(), before);
     EXPECT_TRUE(results.stale_note->isVisible());
     c.repair();
     EXPECT_FALSE(results.IsStale());
+    EXPECT_EQ(results.charts->balance->opacity(), 1.0);
     EXPECT_EQ(Shown(c.message()), QString());
   }
   SetPlan(CombinedPlan());

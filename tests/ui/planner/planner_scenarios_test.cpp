@@ -27,6 +27,18 @@ class PlannerScenariosTest : public PlannerFixture {
   }
 };
 
+// The scenario tabs take the room their names need: no empty box beside a single tab.
+TEST_F(PlannerScenariosTest, TheTabsAreAsWideAsTheirNames) {
+  QTabBar* tabs = window_->ScenarioTabs();
+  for (int count = 1; count <= 3; ++count) {
+    SCOPED_TRACE(count);
+    if (count > 1) window_->DuplicateScenario();
+    QCoreApplication::processEvents();
+    // Not held wider than the tabs want by room kept for scroll buttons.
+    EXPECT_LE(tabs->width(), tabs->sizeHint().width());
+  }
+}
+
 TEST_F(PlannerScenariosTest, ADuplicateIsChangedAloneAndComparedWithA) {
   plan::Plan a = CombinedPlan();
   a.events.resize(1);  // one prepayment of 200,000 by a shorter term

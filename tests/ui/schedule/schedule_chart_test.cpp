@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineSeries>
 #include <QPointer>
 #include <QValueAxis>
 #include <climits>
 
+#include "DeferredViews.h"
 #include "ScheduleChartWindow.h"
 #include "UTUtils.h"
 #include "schedule_test_support.h"
@@ -71,13 +73,13 @@ class ChartWindowTest : public SchedulePanelTest {
     }
     return window->OtherMethodFinished();
   }
-  static const QLineSeries* Series(ScheduleChartWindow* window, ScheduleChartWindow::Curve curve) {
-    return window->CurveSeries(curve);
+  static QList<QPointF> Points(ScheduleChartWindow* window, ScheduleChartWindow::Curve curve) {
+    return window->CurvePoints(curve);
   }
   // Every point of `series` lies on the table's row of its period: the column's money text.
-  void ExpectOnTheTable(const QLineSeries* series, int column) {
-    ASSERT_NE(series, nullptr);
-    for (const QPointF& point : series->points()) {
+  void ExpectOnTheTable(const QList<QPointF>& points, int column) {
+    ASSERT_FALSE(points.isEmpty());
+    for (const QPointF& point : points) {
       const auto period = static_cast<std::int64_t>(point.x());
       ASSERT_EQ(Cell(static_cast<int>(period - 1), 0), QString::number(period));
       ASSERT_EQ(QString::fromStdString(TUtils::MoneyText(point.y())),
@@ -104,23 +106,23 @@ TEST_F(ChartWindowTest, CurvesOfBothMethodsAreTheTablesRows) {
           ScheduleChartWindow::kRemainingEqualPrincipal, ScheduleChartWindow::kPaymentPrincipal,
           ScheduleChartWindow::kPayment}) {
       SCOPED_TRACE(curve);
-      const QList<QPointF> points = Series(window, curve)->points();
+      const QList<QPointF> points = Points(window, curve);
       ASSERT_EQ(points.size(), std::min(rows, kMaxChartPoints));
       EXPECT_EQ(points.front().x(), 1);
       EXPECT_EQ(points.back().x(), rows);
     }
-    ExpectOnTheTable(Series(window, ScheduleChartWindow::kRemainingEqualInstallment), 4);
+    ExpectOnTheTable(Points(window, ScheduleChartWindow::kRemainingEqualInstallment), 4);
     const QByteArray snapshots = qgetenv("GJJ_UI_SNAPSHOT_DIR");
     if (!snapshots.isEmpty()) {
       const QString name = QStringLiteral("chart-%1.png").arg(QString::fromLatin1(months));
       EXPECT_TRUE(window->grab().save(QDir(QString::fromLocal8Bit(snapshots)).filePath(name)));
     }
-    ExpectOnTheTable(Series(window, ScheduleChartWindow::kPaymentPrincipal), 3);
-    ExpectOnTheTable(Series(window, ScheduleChartWindow::kPayment), 1);
+    ExpectOnTheTable(Points(window, ScheduleChartWindow::kPaymentPrincipal), 3);
+    ExpectOnTheTable(Points(window, ScheduleChartWindow::kPayment), 1);
 
     // The other method's curve against that method's own table.
     Calculate("100", months, "4.9", true);
-    ExpectOnTheTable(Series(window, ScheduleChartWindow::kRemainingEqualPrincipal), 4);
+    ExpectOnTheTable(Points(window, ScheduleChartWindow::kRemainingEqualPrincipal), 4);
   }
 }
 
@@ -129,13 +131,12 @@ TEST_F(ChartWindowTest, ValueAxesStartAtZeroWhenTheLastRemainderRoundsToZero) {
   ASSERT_EQ(Cell(239, 4), QStringLiteral("0.00"));
   ScheduleChartWindow* window = Open();
   ASSERT_TRUE(WaitForOtherMethod(window));
-  for (const auto curve :
-       {ScheduleChartWindow::kRemainingEqualInstallment, ScheduleChartWindow::kPaymentPrincipal}) {
-    const auto axes = const_cast<QLineSeries*>(Series(window, curve))->attachedAxes();
-    for (const QAbstractAxis* axis : axes) {
-      if (axis->orientation() == Qt::Vertical) {
-        EXPECT_EQ(qobject_cast<const QValueAxis*>(axis)->min(), 0) << curve;
-      }
+  const QList<QChartView*> charts = window->findChildren<QChartView*>();
+  ASSERT_EQ(charts.size(), 2);
+  for (const QChartView* chart : charts) {
+    for (const QAbstractAxis* axis : chart->chart()->axes(Qt::Vertical)) {
+      EXPECT_EQ(qobject_cast<const QValueAxis*>(axis)->min(), 0)
+          << chart->chart()->title().toStdString();
     }
   }
 }
@@ -177,9 +178,8 @@ TEST_F(ChartWindowTest, TheOtherMethodFailingShowsADashAndNoCurve) {
     ASSERT_TRUE(reports_.empty());
     ScheduleChartWindow* window = Open();
     ASSERT_TRUE(WaitForOtherMethod(window));
-    EXPECT_TRUE(
-        Series(window, ScheduleChartWindow::kRemainingEqualInstallment)->points().isEmpty());
-    EXPECT_FALSE(Series(window, ScheduleChartWindow::kRemainingEqualPrincipal)->points().isEmpty());
+    EXPECT_TRUE(Points(window, ScheduleChartWindow::kRemainingEqualInstallment).isEmpty());
+    EXPECT_FALSE(Points(window, ScheduleChartWindow::kRemainingEqualPrincipal).isEmpty());
     for (int row = 0; row < 3; ++row) {
       EXPECT_EQ(window->SummaryText(row, 0), QStringLiteral("—"));
       EXPECT_EQ(window->SummaryText(row, 2), QStringLiteral("—"));
@@ -196,7 +196,7 @@ TEST_F(ChartWindowTest, LongTermsOpenAtOnceAndCloseMidway) {
   EXPECT_FALSE(window->OtherMethodFinished());
   EXPECT_EQ(window->SummaryText(2, 0), panel_.TxtTotal->text());
   EXPECT_EQ(window->SummaryText(2, 1), QStringLiteral("计算中…"));
-  EXPECT_EQ(Series(window, ScheduleChartWindow::kRemainingEqualInstallment)->points().size(),
+  EXPECT_EQ(Points(window, ScheduleChartWindow::kRemainingEqualInstallment).size(),
             kMaxChartPoints);
   EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
 
@@ -205,6 +205,22 @@ TEST_F(ChartWindowTest, LongTermsOpenAtOnceAndCloseMidway) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(ChartWindowTest, AModuleThatCannotBeLoadedIsReportedAndOpensNothing) {
+  Calculate("1", "3", "5.15");
+  const QString built = DeferredViewsPath();
+  const QString missing = QDir::temp().filePath(QStringLiteral("no-such-dir/libgjj-deferred.so"));
+  SetDeferredViewsPath(missing);
+  EXPECT_EQ(Actions().ShowChart(), nullptr);
+  SetDeferredViewsPath(built);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(reports_[0].text.startsWith(QStringLiteral("无法加载图表和打印模块")));
+  EXPECT_TRUE(reports_[0].text.contains(missing)) << reports_[0].text.toStdString();
+
+  reports_.clear();
+  ASSERT_NE(Open(), nullptr);  // the module is found again
+  EXPECT_TRUE(reports_.empty());
 }
 
 }  // namespace

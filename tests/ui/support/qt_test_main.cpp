@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "DeferredViews.h"
 #include "FontSubstitutes.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("公积金贷款"));
   gjj::InstallFontSubstitutes();
+  gjj::SetDeferredViewsPath(QStringLiteral(GJJ_TEST_DEFERRED_VIEWS));
   return RUN_ALL_TESTS();
 }

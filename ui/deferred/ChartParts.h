@@ -3,9 +3,9 @@
 // to all axes, axes fitted around the points with round steps.
 #pragma once
 
+#include <QList>
 #include <QSize>
 #include <QString>
-#include <initializer_list>
 
 class QAbstractSeries;
 class QChart;
@@ -25,7 +25,7 @@ double RoundStep(double step);
 
 // Both axes around every point of `series`, zero included on the value axis; x ticks at round
 // steps from 0.
-void FitAxes(QChart* chart, std::initializer_list<const QLineSeries*> series);
+void FitAxes(QChart* chart, const QList<const QLineSeries*>& series);
 
 // A view of `chart`, antialiased, at least `minimum` in size.
 QChartView* MakeChartView(QChart* chart, QSize minimum);

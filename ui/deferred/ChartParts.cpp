@@ -43,7 +43,7 @@ double RoundStep(double step) {
   return best;
 }
 
-void FitAxes(QChart* chart, std::initializer_list<const QLineSeries*> series) {
+void FitAxes(QChart* chart, const QList<const QLineSeries*>& series) {
   double x_min = std::numeric_limits<double>::max();
   double x_max = std::numeric_limits<double>::lowest();
   double y_min = 0;
@@ -56,7 +56,7 @@ void FitAxes(QChart* chart, std::initializer_list<const QLineSeries*> series) {
       y_max = std::max(y_max, point.y());
     }
   }
-  // The last remaining principal may be a hair below zero: it shows as 0.00, and so it is drawn.
+  // A money value a hair below zero (the last remaining principal) shows as 0.00: drawn as 0.
   if (y_min > -0.005) y_min = 0;
   if (x_min > x_max) x_min = x_max = 1;
   if (x_max <= x_min) x_max = x_min + 1;

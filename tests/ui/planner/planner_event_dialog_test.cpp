@@ -1,0 +1,221 @@
+// The event dialog as a user fills it in: each kind of event lands in the plan as its widgets
+// say, and a value the plan would not take is refused in the dialog, with its reason beside it.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "EventList.h"
+#include "MoneyField.h"
+#include "PlanEditor.h"
+#include "planner_fixture.h"
+
+namespace gjj::ui_test {
+namespace {
+
+// Typed as from the keyboard, replacing what the field held.
+void Type(QLineEdit* edit, const char* text) {
+  edit->selectAll();
+  SendKey(edit, Qt::Key_Delete);
+  for (const QChar ch : QString::fromUtf8(text)) SendKey(edit, 0, Qt::NoModifier, QString(ch));
+}
+
+// A fixed part (贷款1, 3.10 %, 360 months) and an LPR part (贷款2, 300 months) from 2024-03-15.
+plan::Plan TwoModels() {
+  plan::Plan p = CombinedPlan();
+  p.parts[0].rate = plan::FixedRate{plan::Rate{31000}};
+  p.events.clear();
+  return p;
+}
+
+// Where a message is read, by the widget it is about.
+QWidget* AmountField(EventDialog& d) {
+  return d.amount->Edit();
+}
+QWidget* RateField(EventDialog& d) {
+  return d.rate;
+}
+QWidget* PartField(EventDialog& d) {
+  return d.part;
+}
+QWidget* DateField(EventDialog& d) {
+  return d.date;
+}
+
+class PlannerEventDialogTest : public PlannerFixture {
+ protected:
+  using Fill = std::function<void(EventDialog&)>;
+  using FieldOf = QWidget* (*)(EventDialog&);
+
+  // Opens the real dialog for the next event asked, fills it in with `fill`, presses 确定 and
+  // reports what it showed; a refused event is then cancelled. `field` is where a message
+  // should be read.
+  void AnswerWith(Fill fill, FieldOf field = nullptr) {
+    SetEventAsker([=, this](QWidget* parent, const plan::Plan& plan, const plan::Event& initial,
+                            const QString& title) -> std::optional<plan::Event> {
+      EventDialog dialog(plan, initial, title, parent);
+      dialog.show();
+      fill(dialog);
+      QPushButton* ok = dialog.buttons->button(QDialogButtonBox::Ok);
+      ok_enabled_ = ok->isEnabled();
+      shown_message_ = dialog.message->isVisible() ? dialog.message->text() : QString();
+      read_with_field_ = field != nullptr && !shown_message_.isEmpty() &&
+                         field(dialog)->accessibleDescription().startsWith(shown_message_);
+      ok->click();
+      if (dialog.result() != QDialog::Accepted) return std::nullopt;
+      return dialog.Result();
+    });
+  }
+
+  bool ok_enabled_ = false;
+  QString shown_message_;
+  bool read_with_field_ = false;
+};
+
+TEST_F(PlannerEventDialogTest, EachKindLandsInThePlanAsItsWidgetsSay) {
+  struct Case {
+    const char* name;
+    bool prepay_button;  // else the rate button
+    Fill fill;
+    plan::Event expected;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"prepay_wan_lower",
+       true,
+       [](EventDialog& d) {
+         d.date->setDate(QDate(2026, 5, 1));
+         d.part->setCurrentIndex(1);
+         Type(d.amount->Edit(), "20");
+         d.lower->click();
+       },
+       {Day("2026-05-01"), 1, plan::Prepay{20'000'000, plan::Strategy::Lower}},
+       "提前还款 200,000.00 元 · 减少月供"},
+      {"prepay_yuan_shorten",
+       true,
+       [](EventDialog& d) {
+         d.date->setDate(QDate(2025, 6, 1));
+         d.amount->Unit()->setCurrentIndex(1);
+         Type(d.amount->Edit(), "150000.5");
+         d.shorten->click();
+       },
+       {Day("2025-06-01"), 0, plan::Prepay{15'000'050, plan::Strategy::Shorten}},
+       "提前还款 150,000.50 元 · 缩短年限"},
+      {"rate_change_on_the_fixed_part",
+       false,
+       [](EventDialog& d) {
+         d.date->setDate(QDate(2027, 1, 1));
+         Type(d.rate, "3.6");
+       },
+       {Day("2027-01-01"), 0, plan::RateChange{plan::Rate{36000}}},
+       "利率改为 3.60%"},
+      {"spread_change_on_the_lpr_part",
+       false,
+       [](EventDialog& d) {
+         d.date->setDate(QDate(2024, 10, 25));
+         d.part->setCurrentIndex(1);
+         d.action->setCurrentIndex(EventDialog::kSpread);
+         d.spread->setValue(-45);
+       },
+       {Day("2024-10-25"), 1, plan::SpreadChange{-45}},
+       "加点改为 -45 基点"},
+  };
+  EventList& events = *window_->Editor()->Events();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPlan(TwoModels());
+    AnswerWith(c.fill);
+    (c.prepay_button ? events.add_prepay : events.add_rate)->click();
+    EXPECT_TRUE(ok_enabled_);
+    EXPECT_EQ(shown_message_, QString());
+    ASSERT_EQ(Plan().events.size(), 1u);
+    EXPECT_EQ(Plan().events[0], c.expected);
+    EXPECT_EQ(events.table->item(0, 2)->text(), QString::fromUtf8(c.listed));
+    EXPECT_TRUE(Outcome().Ok());
+  }
+
+  // Editing shows the event as it is; what is changed replaces it.
+  AnswerWith([](EventDialog& d) {
+    EXPECT_EQ(d.action->currentIndex(), EventDialog::kSpread);
+    EXPECT_EQ(d.spread->value(), -45);
+    d.spread->setValue(-60);
+  });
+  events.table->selectRow(0);
+  events.edit->click();
+  ASSERT_EQ(Plan().events.size(), 1u);
+  EXPECT_EQ(std::get<plan::SpreadChange>(Plan().events[0].action).spread_bp, -60);
+}
+
+TEST_F(PlannerEventDialogTest, AValueThePlanWouldNotTakeIsRefusedWithItsReason) {
+  struct Case {
+    const char* name;
+    Fill fill;
+    const char* reason;  // the start of the message
+    FieldOf field;       // the widget it is read with
+  };
+  const Case cases[] = {
+      {"amount_not_a_number", [](EventDialog& d) { Type(d.amount->Edit(), "2o"); }, "金额须为数字",
+       AmountField},
+      {"amount_empty", [](EventDialog& d) { Type(d.amount->Edit(), ""); }, "请输入金额",
+       AmountField},
+      {"amount_zero", [](EventDialog& d) { Type(d.amount->Edit(), "0"); }, "提前还款金额须大于 0",
+       AmountField},
+      {"rate_not_a_number",
+       [](EventDialog& d) {
+         d.action->setCurrentIndex(EventDialog::kRate);
+         Type(d.rate, "3,6");
+       },
+       "年利率须为数字", RateField},
+      {"rate_over_100",
+       [](EventDialog& d) {
+         d.action->setCurrentIndex(EventDialog::kRate);
+         Type(d.rate, "150");
+       },
+       "年利率须为 0 至 100", RateField},
+      {"rate_change_on_the_lpr_part",
+       [](EventDialog& d) {
+         d.part->setCurrentIndex(1);
+         d.action->setCurrentIndex(EventDialog::kRate);
+       },
+       "只有固定利率", PartField},
+      {"spread_change_on_the_fixed_part",
+       [](EventDialog& d) { d.action->setCurrentIndex(EventDialog::kSpread); }, "只有 LPR",
+       PartField},
+      {"after_the_part_has_ended",
+       [](EventDialog& d) {
+         d.part->setCurrentIndex(1);
+         d.date->setDate(QDate(2049, 4, 1));
+       },
+       "事件日期不得晚于贷款2按原计划的最后还款日 2049-03-15", DateField},
+  };
+  SetPlan(TwoModels());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnswerWith(c.fill, c.field);
+    window_->Editor()->Events()->add_prepay->click();
+    EXPECT_FALSE(ok_enabled_);
+    EXPECT_TRUE(shown_message_.startsWith(QString::fromUtf8(c.reason)))
+        << shown_message_.toStdString();
+    EXPECT_TRUE(read_with_field_);
+    EXPECT_TRUE(Plan().events.empty());
+  }
+
+  // Put right, the same dialog takes it.
+  AnswerWith([](EventDialog& d) {
+    Type(d.amount->Edit(), "0");
+    ASSERT_FALSE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    Type(d.amount->Edit(), "5");
+  });
+  window_->Editor()->Events()->add_prepay->click();
+  EXPECT_TRUE(ok_enabled_);
+  ASSERT_EQ(Plan().events.size(), 1u);
+  EXPECT_EQ(std::get<plan::Prepay>(Plan().events[0].action).amount, 5'000'000);
+}
+
+}  // namespace
+}  // namespace gjj::ui_test
