@@ -10,6 +10,7 @@
 #include "PlannerWindow.h"
 #include "QtTranslations.h"
 #include "UFrmMain.h"
+#include "UpdatePromptQt.h"
 
 namespace {
 
@@ -42,12 +43,14 @@ int main(int argc, char** argv) {
   gjj::InstallLocaleSeparators(app);
 
   if (command.planner) {
-    // The planner alone: it deletes itself when closed, which ends the program.
+    // The planner alone: it deletes itself when closed, which ends the program. The calculator's
+    // background check runs here too, so that a newer rate table reaches the open plans.
     auto* planner = new gjj::PlannerWindow;
     planner->show();
     if (!command.plan_file.empty())
       gjj::Guarded([&] { planner->OpenFile(QString::fromLocal8Bit(command.plan_file)); });
-    return QApplication::exec();
+    gjj::StartUpdateCheck();
+    std::quick_exit(QApplication::exec());
   }
   gjj::TFrmMain main_window;
   main_window.show();

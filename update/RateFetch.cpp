@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -100,22 +101,18 @@ const RateLayer* LayerOf(const std::vector<RateLayer>& layers, RateLayerKind kin
   return nullptr;
 }
 
-// The first entry dated before `cutoff` that `after` lacks or rates differently from `before`,
-// or that `after` adds: "lpr_5y 2020-01-20"; empty when the history is the same.
+// The first entry dated before `cutoff` that `after` lacks or rates differently from `before`:
+// "lpr_5y 2020-01-20"; empty when no old entry is removed or changed. An entry added in the past
+// is neither, and is kept: a fixing published late still belongs to the table.
 std::string HistoryChange(const RateTable& before, const RateTable& after, plan::Date cutoff) {
   for (std::size_t s = 0; s < plan::kSeriesCount; ++s) {
-    auto old_part = [&](const RateTable& t) {
-      std::vector<plan::RateEntry> part;
-      for (const plan::RateEntry& e : t.series[s])
-        if (e.effective < cutoff) part.push_back(e);
-      return part;
-    };
-    const auto was = old_part(before), is = old_part(after);
-    if (was == is) continue;
-    std::size_t i = 0;
-    while (i < was.size() && i < is.size() && was[i] == is[i]) ++i;
-    const plan::Date day = i < was.size() ? was[i].effective : is[i].effective;
-    return std::string(plan::rules::SeriesKey(static_cast<plan::Series>(s))) + " " + plan::DateText(day);
+    const auto& now = after.series[s];
+    for (const plan::RateEntry& e : before.series[s]) {
+      if (!(e.effective < cutoff)) break;  // sorted by date
+      if (std::find(now.begin(), now.end(), e) == now.end())
+        return std::string(plan::rules::SeriesKey(static_cast<plan::Series>(s))) + " " +
+               plan::DateText(e.effective);
+    }
   }
   return {};
 }

@@ -159,8 +159,6 @@ TEST_F(RateFetchTest, BadFilesLeaveTheTableInUse) {
     "lpr_5y":[["2019-08-20","4.90"],["2026-06-22","3.30"]]}})";
   const std::string old_removed = R"({"format":"gjj-rates","version":1,"series":{
     "lpr_5y":[["2026-05-20","3.40"],["2026-06-22","3.30"]]}})";
-  const std::string old_added = R"({"format":"gjj-rates","version":1,"series":{
-    "lpr_5y":[["2021-01-20","2.00"],["2025-10-20","3.45"],["2026-06-22","3.30"]]}})";
   const struct Case {
     const char* name;
     ServerScript script;
@@ -178,7 +176,6 @@ TEST_F(RateFetchTest, BadFilesLeaveTheTableInUse) {
       {"drops_downloaded_entry",
        {Ok(old_removed), Then::kClose, {}},
        RateFetchOutcome::Kind::kRejected},
-      {"adds_old_entry", {Ok(old_added), Then::kClose, {}}, RateFetchOutcome::Kind::kRejected},
       {"oversized", {Ok(big + kNewer), Then::kClose, {}}, RateFetchOutcome::Kind::kFailed},
       {"hanging_server",
        {"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{", Then::kHold, {}},
@@ -199,6 +196,17 @@ TEST_F(RateFetchTest, BadFilesLeaveTheTableInUse) {
     EXPECT_EQ(Read(Downloaded()), kDownloaded);
     EXPECT_EQ(Lpr5yOn(sys_days(year{2026} / June / 23)), 34000);
   }
+}
+
+// Only removing or changing an old entry rewrites history: one published late is taken.
+TEST_F(RateFetchTest, AnOldEntryAddedLateIsTaken) {
+  const std::string old_added = R"({"format":"gjj-rates","version":1,"series":{
+    "lpr_5y":[["2021-01-20","2.00"],["2025-10-20","3.45"],["2026-05-20","3.40"],
+              ["2026-06-22","3.30"]]}})";
+  const RateFetchOutcome outcome = Fetch({Ok(old_added), Then::kClose, {}});
+  EXPECT_EQ(outcome.kind, RateFetchOutcome::Kind::kUpdated) << outcome.message;
+  EXPECT_EQ(Lpr5yOn(sys_days(year{2021} / June / 1)), 20000);
+  EXPECT_EQ(Lpr5yOn(sys_days(year{2026} / June / 23)), 33000);
 }
 
 TEST_F(RateFetchTest, ChangesInsideTheLastNinetyDaysAreAccepted) {

@@ -402,7 +402,7 @@ void PartEditor::ShowErrors(const std::vector<std::pair<QString, QString>>& erro
 
 void PartEditor::ShowRateNow(std::optional<plan::Rate> rate, const QString& table_note) {
   QString text = QStringLiteral("当前利率 ") + (rate ? RateQText(*rate) : QStringLiteral("—"));
-  if (model->currentIndex() != kFixedPage) text += QStringLiteral("（%1）").arg(table_note);
+  if (model->currentIndex() != kFixedPage) text += QStringLiteral("；%1").arg(table_note);
   rate_now->setText(text);
 }
 

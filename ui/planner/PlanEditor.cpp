@@ -18,7 +18,6 @@
 #include "PlanDates.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
-#include "PlannerRates.h"
 #include "PlannerStyle.h"
 
 namespace gjj {
@@ -54,8 +53,7 @@ plan::Part NewPart() {
 
 }  // namespace
 
-PlanEditor::PlanEditor(const PlannerRates& rates, QWidget* parent)
-    : QWidget(parent), rates_(rates) {
+PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanEditor"));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -236,7 +234,8 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
   ShowPlannerMessage(*start_msg_, start, start_text);
   ShowPlannerMessage(*first_due_msg_, first_due, first_due_text);
   ShowPlannerMessage(*plan_message, this, plan_text);
-  const QString table_note = rates_.KnownUntilText();
+  // The note of the table the outcome was computed with, which may be older than the one in use.
+  const QString& table_note = outcome.rates_note;
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     parts_[k]->ShowErrors(part_errors[k]);
     parts_[k]->ShowRateNow(outcome.result

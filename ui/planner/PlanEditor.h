@@ -20,12 +20,11 @@ namespace gjj {
 class EventList;
 class PartEditor;
 class PlanDocument;
-class PlannerRates;
 
 class PlanEditor : public QWidget {
   Q_OBJECT
  public:
-  PlanEditor(const PlannerRates& rates, QWidget* parent = nullptr);
+  explicit PlanEditor(QWidget* parent = nullptr);
 
   // Shows `document` (a scenario); null shows nothing.
   void SetDocument(PlanDocument* document);
@@ -57,7 +56,6 @@ class PlanEditor : public QWidget {
   void RebuildParts(int count);
   void FirstDueEdited();
 
-  const PlannerRates& rates_;
   PlanDocument* document_ = nullptr;
   QVBoxLayout* parts_layout_ = nullptr;
   std::vector<PartEditor*> parts_;

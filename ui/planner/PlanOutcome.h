@@ -18,6 +18,10 @@ struct PlanOutcome {
   // The same plan without its prepayments (the engine's baseline, with its rows, for the
   // charts); the result itself when there are none.
   std::shared_ptr<const plan::PlanResult> baseline;
+  // The table it was computed with (PlannerRates::KnownUntilText and Version): results kept
+  // after a newer table arrived still say which table they come from.
+  QString rates_note;
+  int rates_version = 0;
 
   bool Ok() const { return result != nullptr; }
 };

@@ -14,6 +14,7 @@
 #include "PlanFigures.h"
 #include "PlanTableModels.h"
 #include "PlannerStyle.h"
+#include "RatesUpdateBar.h"
 #include "ScenarioComparison.h"
 #include "ScheduleView.h"
 
@@ -58,6 +59,8 @@ ScheduleView* MakeTable(QWidget* parent, const char* name, const char* accessibl
 PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanResults"));
   auto* layout = new QVBoxLayout(this);
+  rates_bar = new RatesUpdateBar(this);
+  layout->addWidget(rates_bar);
   stale_note = MakeErrorLabel(this, "StaleNote");
   layout->addWidget(stale_note);
 
@@ -121,10 +124,10 @@ void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result,
     place.view->ScrollToRow(place.top, ScheduleView::PositionAtTop);
   }
   ShowFigures(today);
-  const QString until = result_ && result_->rates_known_until
-                            ? DateQText(*result_->rates_known_until)
-                            : QStringLiteral("—");
-  rates_note->setText(QStringLiteral("利率表更新至 %1（之后各期按已知的最新利率估算）").arg(until));
+}
+
+void PlanResultsView::SetRatesNote(const QString& note) {
+  rates_note->setText(note + QStringLiteral("；之后各期按已知的最新利率估算"));
 }
 
 void PlanResultsView::DrawChartsIfShown() {

@@ -17,6 +17,7 @@ namespace gjj {
 
 class PlanCharts;
 class PlanRowsModel;
+class RatesUpdateBar;
 class PlanYearsModel;
 class ScenarioComparison;
 class ScheduleView;
@@ -30,6 +31,8 @@ class PlanResultsView : public QWidget {
   // the plan without prepayments, for the charts.
   void ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today,
                   std::shared_ptr<const plan::PlanResult> baseline = nullptr);
+  // The footer: where the table of the results shown comes from ("利率表更新至 …（网络）").
+  void SetRatesNote(const QString& note);
   // Greys the results (kept as they are) with `why`; false shows them as current again.
   void SetStale(bool stale, const QString& why = {});
   bool IsStale() const { return stale_; }
@@ -45,6 +48,7 @@ class PlanResultsView : public QWidget {
   QLabel* current_label = nullptr;
   QLabel* stale_note = nullptr;
   QLabel* rates_note = nullptr;
+  RatesUpdateBar* rates_bar = nullptr;  // hidden until a newer table arrives
 
   QTabWidget* tabs = nullptr;
   ScheduleView* rows_table = nullptr;

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <variant>
 
-#include "PlanText.h"
+#include "ErrorReport.h"
+#include "RateTableNotice.h"
 
 namespace gjj {
 
@@ -13,6 +14,8 @@ PlannerRates::PlannerRates(QObject* parent) : PlannerRates(StandardLayers(), par
 PlannerRates::PlannerRates(std::vector<plan::RateLayer> layers, QObject* parent)
     : QObject(parent), layers_(std::move(layers)) {
   reload();
+  connect(RateTableNotice::Instance(), &RateTableNotice::updated, this,
+          [this] { Guarded([this] { reload(); }); });
 }
 
 std::vector<plan::RateLayer> PlannerRates::StandardLayers() {
@@ -25,7 +28,9 @@ void PlannerRates::reload() {
   auto read = plan::ReadRateLayers(layers_);
   if (auto* layered = std::get_if<plan::LayeredRates>(&read)) {
     table_ = std::move(layered->table);
+    latest_ = layered->latest;
     problem_.clear();
+    ++version_;
   } else {
     // The last good table stays: a broken user file should not take every rate away.
     problem_ = QString::fromStdString(std::get<plan::RateLayerError>(read).error.message);
@@ -34,9 +39,7 @@ void PlannerRates::reload() {
 }
 
 QString PlannerRates::KnownUntilText() const {
-  if (const auto until = table_.KnownUntil()) {
-    return QStringLiteral("利率表更新至 %1").arg(QString::fromStdString(plan::DateText(*until)));
-  }
+  if (latest_) return QString::fromStdString(plan::LatestEntryNote(*latest_));
   return QStringLiteral("没有利率表");
 }
 

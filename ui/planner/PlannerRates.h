@@ -1,11 +1,12 @@
-// The rate table the planner computes with: the standard layers (the shipped table, then the
-// user's file), read once and again on reload(). One small class so that another source of rates
-// (a downloaded layer) can plug in here and every window follows its signal.
+// The rate table the planner computes with: the standard layers (the shipped table, the
+// downloaded one, then the user's file), read once and again on reload() — which RateTableNotice
+// triggers when the background fetch stores a newer table. Windows follow changed().
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "RateLayers.h"
@@ -26,10 +27,14 @@ class PlannerRates : public QObject {
   // Why the table could not be read ("" when it could): the file and the first problem in it.
   const QString& Problem() const { return problem_; }
 
-  // "利率表更新至 2025-05-20", or a note that the table is missing.
+  // Where the latest entry comes from: "利率表更新至 2025-05-20（内置）", or a note that the
+  // table is missing.
   QString KnownUntilText() const;
+  // Counts the tables read: a result computed with an older version is from an older table.
+  int Version() const { return version_; }
 
-  // Reads the layers again; emits changed() whatever the outcome.
+  // Reads the layers again; emits changed() whatever the outcome (a failed read keeps the table
+  // and its version).
   void reload();
 
   static std::vector<plan::RateLayer> StandardLayers();
@@ -40,7 +45,9 @@ class PlannerRates : public QObject {
  private:
   std::vector<plan::RateLayer> layers_;
   plan::RateTable table_;
+  std::optional<plan::LatestEntry> latest_;
   QString problem_;
+  int version_ = 0;
 };
 
 }  // namespace gjj

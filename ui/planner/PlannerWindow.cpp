@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -32,6 +33,7 @@
 #include "PlannerDialogs.h"
 #include "PlannerRates.h"
 #include "PlannerStyle.h"
+#include "RatesUpdateBar.h"
 #include "ScenarioComparison.h"
 #include "ScheduleView.h"
 
@@ -106,7 +108,7 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Tab goes straight to the fields, which scroll into view: the area itself is no stop.
   scroll->setFocusPolicy(Qt::NoFocus);
-  editor_ = new PlanEditor(*rates_, scroll);
+  editor_ = new PlanEditor(scroll);
   scroll->setWidget(editor_);
   results_ = new PlanResultsView(splitter);
   splitter->addWidget(scroll);
@@ -121,9 +123,15 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
           [this](int index) { Guarded([&] { SetCurrentScenario(index); }); });
   connect(add_scenario, &QToolButton::clicked, this, Slot([this] { DuplicateScenario(); }));
   connect(editor_, &PlanEditor::inputErrorsChanged, this, Slot([this] { ShowCurrent(); }));
-  connect(rates_, &PlannerRates::changed, this, Slot([this] {
+  // A newer table is used by every edit and new scenario from now on; the results on screen
+  // change only when the user asks (重新计算), never under his eyes.
+  connect(rates_, &PlannerRates::changed, this, Slot([this] { OfferNewRates(); }));
+  connect(results_->rates_bar->recalculate, &QPushButton::clicked, this, Slot([this] {
+            results_->rates_bar->hide();
             for (int i = 0; i < ScenarioCount(); ++i) Recalculate(i);
           }));
+  connect(results_->rates_bar->keep, &QPushButton::clicked, this,
+          Slot([this] { results_->rates_bar->hide(); }));
 
   AddScenario(std::make_unique<PlanDocument>(DefaultPlan(ToPlanDate(PlannerToday()))));
   const QSize size = QSettings().value(kSizeKey, kFirstSize).toSize();
@@ -259,11 +267,25 @@ void PlannerWindow::SetCurrentScenario(int index) {
 }
 
 void PlannerWindow::Recalculate(int index) {
-  outcomes_.at(static_cast<std::size_t>(index)) =
-      EvaluatePlan(Document(index).Plan(), rates_->Table());
+  PlanOutcome& outcome = outcomes_.at(static_cast<std::size_t>(index));
+  outcome = EvaluatePlan(Document(index).Plan(), rates_->Table());
+  outcome.rates_note = rates_->KnownUntilText();
+  outcome.rates_version = rates_->Version();
+  // Once every scenario has been recalculated with the new table there is nothing to offer.
+  if (!AnyOnOlderRates()) results_->rates_bar->hide();
   if (index == current_) ShowCurrent();
   ShowComparison();
   UpdateTitle();
+}
+
+bool PlannerWindow::AnyOnOlderRates() const {
+  for (const PlanOutcome& outcome : outcomes_)
+    if (outcome.rates_version != rates_->Version()) return true;
+  return false;
+}
+
+void PlannerWindow::OfferNewRates() {
+  if (AnyOnOlderRates()) results_->rates_bar->Offer(rates_->KnownUntilText());
 }
 
 void PlannerWindow::ShowCurrent() {
@@ -271,6 +293,7 @@ void PlannerWindow::ShowCurrent() {
   const PlanOutcome& outcome = Outcome(current_);
   const QDate today = PlannerToday();
   editor_->ShowOutcome(outcome, today);
+  results_->SetRatesNote(outcome.rates_note);
   if (editor_->HasInputErrors()) {
     results_->SetStale(true, QStringLiteral("请改正标红的输入"));
   } else if (!outcome.Ok()) {
@@ -422,6 +445,7 @@ bool PlannerWindow::CloseScenario() {
   scenarios_.erase(scenarios_.begin() + index);
   outcomes_.erase(outcomes_.begin() + index);
   letters_.erase(letters_.begin() + index);
+  if (!AnyOnOlderRates()) results_->rates_bar->hide();
   current_ = -1;
   {
     const QSignalBlocker block(tabs_);

@@ -1,7 +1,9 @@
 // 贷款方案: an ordinary window for combined loans, LPR repricing, prepayments and scenarios side
 // by side. Left what the user types, right what the engine computes from it, recalculated on
 // every edit. Each scenario (方案 A, B, ...) is a plan document of its own, with its own file and
-// undo history; the tabs switch between them.
+// undo history; the tabs switch between them. A newer rate table arriving while the window is
+// open is used from the next edit on; the results shown are recalculated with it only when the
+// user says so on the bar over them.
 #pragma once
 
 #include <QDate>
@@ -84,6 +86,10 @@ class PlannerWindow : public QMainWindow {
   // Recomputes `index` and, for the current scenario, shows the outcome.
   void Recalculate(int index);
   void ShowCurrent();
+  // A scenario's results come from a table older than the one in use.
+  bool AnyOnOlderRates() const;
+  // After a new table: the bar offering to recalculate the open scenarios with it.
+  void OfferNewRates();
   void ShowComparison();
   void UpdateTitle();
   // Asks to save `index` when it has changes; false when the user cancelled.

@@ -104,7 +104,7 @@ TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
          Choose(p.model, 1);
          p.spread->setValue(-30);
        },
-       "当前利率 3.65%（利率表更新至 2025-05-20）"},
+       "当前利率 3.65%；利率表更新至 2025-05-20（内置）"},
       {"lpr_1y_anniversary",
        [](PartEditor& p) {
          Choose(p.model, 1);
@@ -112,13 +112,13 @@ TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
          p.spread->setValue(10);
          p.reprice_anniversary->click();
        },
-       "当前利率 3.55%（利率表更新至 2025-05-20）"},
+       "当前利率 3.55%；利率表更新至 2025-05-20（内置）"},
       {"provident_second",
        [](PartEditor& p) {
          Choose(p.model, 2);
          Choose(p.home, 1);
        },
-       "当前利率 3.575%（利率表更新至 2025-05-20）"},
+       "当前利率 3.575%；利率表更新至 2025-05-20（内置）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

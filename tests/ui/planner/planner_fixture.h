@@ -61,8 +61,7 @@ class PlannerFixture : public RecordingTest {
       event_answers_.pop_front();
       return answer;
     });
-    rates_ =
-        std::make_unique<PlannerRates>(std::vector<plan::RateLayer>{{GJJ_TEST_RATES_PATH, false}});
+    rates_ = std::make_unique<PlannerRates>(Layers());
     ASSERT_TRUE(rates_->Problem().isEmpty()) << rates_->Problem().toStdString();
     window_ = new PlannerWindow(rates_.get());
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -79,6 +78,11 @@ class PlannerFixture : public RecordingTest {
     SetPlannerDialogs({});
     SetEventAsker({});
     RecordingTest::TearDown();
+  }
+
+  // The build tree's table as the shipped one.
+  virtual std::vector<plan::RateLayer> Layers() {
+    return {{GJJ_TEST_RATES_PATH, false, plan::RateLayerKind::kShipped}};
   }
 
   QString Next(std::deque<QString>& answers, const char* what) {

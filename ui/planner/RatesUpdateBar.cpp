@@ -1,0 +1,55 @@
+#include "RatesUpdateBar.h"
+
+#include <QAccessibleEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Accessibility.h"
+#include "PlannerStyle.h"
+
+namespace gjj {
+
+RatesUpdateBar::RatesUpdateBar(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("RatesUpdateBar"));
+  // The calculator's notice colours: black on the pale yellow of its tips, a thin dark frame.
+  setFrameShape(QFrame::Box);
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(0xff, 0xff, 0xe1));
+  palette.setColor(QPalette::WindowText, Qt::black);
+  setPalette(palette);
+  setAccessibleName(QStringLiteral("利率表已更新"));
+  const QString why = QStringLiteral("现有结果仍按原来的利率表计算；之后的修改和新方案用新表");
+  setToolTip(why);
+  setAccessibleDescription(why);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(6, 3, 6, 3);
+  text = new QLabel(this);
+  text->setObjectName(QStringLiteral("RatesUpdateText"));
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  recalculate = new QPushButton(QStringLiteral("重新计算"), this);
+  recalculate->setObjectName(QStringLiteral("RatesRecalculate"));
+  recalculate->setAccessibleName(QStringLiteral("用新利率表重新计算所有方案"));
+  keep = new QPushButton(QStringLiteral("保持"), this);
+  keep->setObjectName(QStringLiteral("RatesKeep"));
+  keep->setAccessibleName(QStringLiteral("保持现有结果"));
+  layout->addWidget(text, 1);
+  layout->addWidget(recalculate);
+  layout->addWidget(keep);
+  hide();
+}
+
+void RatesUpdateBar::Offer(const QString& note) {
+  const QString message = QStringLiteral("利率表已更新 — %1").arg(note);
+  const bool news = isHidden() || text->text() != message;
+  text->setText(message);
+  show();
+  if (!news) return;
+  QAccessibleEvent alert(text, QAccessible::Alert);
+  RaiseAccessibleEvent(alert);
+}
+
+}  // namespace gjj
