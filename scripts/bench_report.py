@@ -188,7 +188,7 @@ def report(build):
         "plain 64-bit arithmetic.",
         "", *plan, "",
         "Schedule table (`gjj_ui_bench`, offscreen, 100 × 10,000 yuan at 5.15 %, equal principal): "
-        "calculating through the panel beside a bare loop of the same recurrence; about 45 MiB of "
+        "calculating through the panel beside a bare loop of the same recurrence; at small terms "
         "the memory is Qt and the fonts.",
         "", *ui, "",
         "Planner (`gjj_planner_bench`, offscreen): a 30-year plan of a provident and an LPR part "
