@@ -35,7 +35,7 @@ RATIO_FILTERS = {
 }
 
 
-def run_bench(build, program, bench_filter=None, min_time=None):
+def run_bench(build, program, bench_filter=None, min_time=None, repetitions=None):
     """Runs one benchmark program; returns ({name: run}, [(name, baseline, ratio, target)])."""
     path = os.path.join(build, "bench", program)
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
@@ -44,6 +44,8 @@ def run_bench(build, program, bench_filter=None, min_time=None):
             cmd.append(f"--benchmark_filter={bench_filter}")
         if min_time:
             cmd.append(f"--benchmark_min_time={min_time}")
+        if repetitions:
+            cmd.append(f"--benchmark_repetitions={repetitions}")
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, text=True, check=True)
         runs = {b["name"]: b for b in json.load(out)["benchmarks"] if b.get("run_type") == "iteration"}
@@ -206,7 +208,9 @@ def check(build):
     """The ratio benchmarks only, briefly; a regression shows as a ratio far above its target."""
     failed = False
     for program, bench_filter in RATIO_FILTERS.items():
-        _, ratios = run_bench(build, program, bench_filter, min_time="0.2")
+        # Three short repetitions, the best of each kept: one run disturbed by the other core's
+        # load must not fail the build.
+        _, ratios = run_bench(build, program, bench_filter, min_time="0.2", repetitions=3)
         if not ratios:
             print(f"bench check: {program} printed no ratio", file=sys.stderr)
             failed = True
