@@ -23,7 +23,7 @@ struct ChartCurve {
 
 // A chart with a title, titled value axes fitted around every point (zero included unless
 // y_margin says otherwise), and the legend below. Screen readers hear it as a chart.
-struct ChartSpec {
+struct ChartRequest {
   // kLines: each curve a line. kStacked: each curve the top of a filled band named by the curve,
   // the first band from zero, each next one from the curve before it.
   enum class Style { kLines, kStacked };
@@ -46,7 +46,7 @@ struct ChartSpec {
 struct DeferredViews {
   std::size_t size = sizeof(DeferredViews);
   // The chart as a widget for a layout; its new parent owns it.
-  QWidget* (*make_chart)(const ChartSpec& spec) = nullptr;
+  QWidget* (*make_chart)(const ChartRequest& request) = nullptr;
   // The points of curve `index` of a chart from make_chart; setting them refits the axes.
   void (*set_curve)(QWidget* chart, int index, const QList<QPointF>& points) = nullptr;
   QList<QPointF> (*curve)(const QWidget* chart, int index) = nullptr;

@@ -34,11 +34,11 @@ QLineSeries* Curve(const QChart* chart, int index) {
   return qobject_cast<QLineSeries*>(series);
 }
 
-// What of the spec a refit needs again, kept on the chart.
+// What of the request a refit needs again, kept on the chart.
 constexpr char kXSteps[] = "gjj_x_steps";
 constexpr char kYMargin[] = "gjj_y_margin";
 
-// Both axes around every point of every curve, as the chart's spec asked.
+// Both axes around every point of every curve, as the chart's request asked.
 void FitAllAxes(QChart* chart) {
   QList<const QLineSeries*> lines;
   for (int index = 0; const QLineSeries* line = Curve(chart, index); ++index) lines.append(line);
@@ -67,21 +67,21 @@ QAccessibleInterface* ChartViewAccessible(const QString& class_name, QObject* ob
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Chart);
 }
 
-QWidget* MakeChart(const ChartSpec& spec) {
+QWidget* MakeChart(const ChartRequest& request) {
   // The module stays loaded once loaded, so the factory stays valid.
   static const bool installed = (QAccessible::installFactory(&ChartViewAccessible), true);
   (void)installed;
-  QChart* chart = MakeValueChart(spec.title, spec.x_title, spec.y_title);
-  chart->setProperty(kXSteps, std::max(spec.x_steps, 1));
-  chart->setProperty(kYMargin, spec.y_margin);
+  QChart* chart = MakeValueChart(request.title, request.x_title, request.y_title);
+  chart->setProperty(kXSteps, std::max(request.x_steps, 1));
+  chart->setProperty(kYMargin, request.y_margin);
   if (auto* y_axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)))
-    y_axis->setLabelFormat(QStringLiteral("%.%1f").arg(std::clamp(spec.y_decimals, 0, 6)));
+    y_axis->setLabelFormat(QStringLiteral("%.%1f").arg(std::clamp(request.y_decimals, 0, 6)));
   const QLineSeries* below = nullptr;  // the top of the band before, when stacked
-  for (const ChartCurve& curve : spec.curves) {
+  for (const ChartCurve& curve : request.curves) {
     auto* line = new QLineSeries;
     line->append(curve.points);
     QAbstractSeries* series = line;
-    if (spec.style == ChartSpec::Style::kStacked) {
+    if (request.style == ChartRequest::Style::kStacked) {
       QLineSeries* bottom = nullptr;
       if (below != nullptr) {
         bottom = new QLineSeries;

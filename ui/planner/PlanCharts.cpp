@@ -22,13 +22,13 @@ plan::Fen Remaining(const plan::PlanRow& row) {
 // or five labels.
 constexpr int kYearSteps = 3;
 
-ChartSpec YearChart(const QString& title, const QString& y_title) {
-  ChartSpec spec;
-  spec.title = title;
-  spec.x_title = QStringLiteral("年份");
-  spec.y_title = y_title;
-  spec.x_steps = kYearSteps;
-  return spec;
+ChartRequest YearChart(const QString& title, const QString& y_title) {
+  ChartRequest request;
+  request.title = title;
+  request.x_title = QStringLiteral("年份");
+  request.y_title = y_title;
+  request.x_steps = kYearSteps;
+  return request;
 }
 
 }  // namespace
@@ -43,9 +43,9 @@ PlanCharts::PlanCharts(QWidget* parent) : QWidget(parent) {
   grid_ = new QGridLayout(this);
 }
 
-void PlanCharts::Place(QWidget*& chart, const ChartSpec& spec, const QString& name, int row,
+void PlanCharts::Place(QWidget*& chart, const ChartRequest& request, const QString& name, int row,
                        int column, int columns) {
-  QWidget* made = views_->make_chart(spec);
+  QWidget* made = views_->make_chart(request);
   made->setMinimumSize(320, 240);
   made->setAccessibleName(name);
   views_->set_faded(made, stale_);
@@ -65,13 +65,13 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
   if (views_ == nullptr) {
     views_ = DeferredViewsOrReport();
     if (views_ == nullptr) return;
-    ChartSpec balance_spec = YearChart(QStringLiteral("剩余本金"), QStringLiteral("元"));
+    ChartRequest balance_spec = YearChart(QStringLiteral("剩余本金"), QStringLiteral("元"));
     balance_spec.curves = {{QStringLiteral("不提前还款"), {}},
                            {QStringLiteral("按方案（含提前还款）"), {}}};
     Place(balance, balance_spec, QStringLiteral("剩余本金图：提前还款与不提前还款"), 0, 0, 1);
-    ChartSpec split_spec =
+    ChartRequest split_spec =
         YearChart(QStringLiteral("每期还款构成（不含提前还款）"), QStringLiteral("元"));
-    split_spec.style = ChartSpec::Style::kStacked;
+    split_spec.style = ChartRequest::Style::kStacked;
     split_spec.curves = {{QStringLiteral("本金"), {}}, {QStringLiteral("利息"), {}}};
     Place(split, split_spec, QStringLiteral("每期还款构成图：本金与利息"), 0, 1, 1);
   }
@@ -103,12 +103,13 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
 
   // One curve per part: a plan with another number of parts gets a new chart.
   if (rate_curves_ != static_cast<int>(part_rates.size())) {
-    ChartSpec spec = YearChart(QStringLiteral("年利率"), QStringLiteral("%"));
-    spec.y_decimals = 2;
-    spec.y_margin = 0.5;  // around the rates, not from zero: a change of 0.25 % should be seen
+    ChartRequest request = YearChart(QStringLiteral("年利率"), QStringLiteral("%"));
+    request.y_decimals = 2;
+    request.y_margin = 0.5;  // around the rates, not from zero: a change of 0.25 % should be seen
     for (std::size_t k = 0; k < part_rates.size(); ++k)
-      spec.curves.push_back({QString::fromStdString(plan::PartCaption(static_cast<int>(k))), {}});
-    Place(rates, spec, QStringLiteral("年利率变化图"), 1, 0, 2);
+      request.curves.push_back(
+          {QString::fromStdString(plan::PartCaption(static_cast<int>(k))), {}});
+    Place(rates, request, QStringLiteral("年利率变化图"), 1, 0, 2);
     rate_curves_ = static_cast<int>(part_rates.size());
   }
   for (std::size_t k = 0; k < part_rates.size(); ++k)

@@ -12,7 +12,7 @@ class QGridLayout;
 
 namespace gjj {
 
-struct ChartSpec;
+struct ChartRequest;
 struct DeferredViews;
 
 class PlanCharts : public QWidget {
@@ -34,8 +34,8 @@ class PlanCharts : public QWidget {
   QWidget* rates = nullptr;
 
  private:
-  // Puts a new chart made from `spec` in place of `*chart` at the grid's row and column.
-  void Place(QWidget*& chart, const ChartSpec& spec, const QString& name, int row, int column,
+  // Puts a new chart made from `request` in place of `*chart` at the grid's row and column.
+  void Place(QWidget*& chart, const ChartRequest& request, const QString& name, int row, int column,
              int columns);
 
   const DeferredViews* views_ = nullptr;

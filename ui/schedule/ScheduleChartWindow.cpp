@@ -67,7 +67,7 @@ const QString& Dash() {
 }
 
 // A chart of money over the periods.
-ChartSpec MoneyChart(const QString& title, ChartSpec::Style style) {
+ChartRequest MoneyChart(const QString& title, ChartRequest::Style style) {
   return {title, Caption(kScheduleColumnCaptions[0]), QStringLiteral("元"), style, {}};
 }
 
@@ -129,28 +129,28 @@ ScheduleChartWindow::ScheduleChartWindow(const DeferredViews& views, const Sched
 ScheduleChartWindow::~ScheduleChartWindow() = default;
 
 QWidget* ScheduleChartWindow::BuildRemainingChart() {
-  ChartSpec spec = MoneyChart(QStringLiteral("剩余本金"), ChartSpec::Style::kLines);
+  ChartRequest request = MoneyChart(QStringLiteral("剩余本金"), ChartRequest::Style::kLines);
   for (RepaymentMethod method :
        {RepaymentMethod::kEqualInstallment, RepaymentMethod::kEqualPrincipal}) {
-    spec.curves.push_back({Caption(MethodCaption(method)), {}});
+    request.curves.push_back({Caption(MethodCaption(method)), {}});
   }
-  remaining_chart_ = views_.make_chart(spec);
+  remaining_chart_ = views_.make_chart(request);
   return remaining_chart_;
 }
 
 QWidget* ScheduleChartWindow::BuildPaymentChart(const std::vector<ScheduleRow>& samples) const {
   // Stacked: the principal from zero, the interest from the principal up to the payment.
-  ChartSpec spec =
+  ChartRequest request =
       MoneyChart(QStringLiteral("每期还款构成（%1）").arg(Caption(MethodCaption(method_))),
-                 ChartSpec::Style::kStacked);
+                 ChartRequest::Style::kStacked);
   ChartCurve principal{Caption(kScheduleColumnCaptions[3]), {}};
   ChartCurve payment{Caption(kScheduleColumnCaptions[2]), {}};
   for (const ScheduleRow& row : samples) {
     principal.points.append(QPointF(row.period, row.principal));
     payment.points.append(QPointF(row.period, row.payment));
   }
-  spec.curves = {std::move(principal), std::move(payment)};
-  return views_.make_chart(spec);
+  request.curves = {std::move(principal), std::move(payment)};
+  return views_.make_chart(request);
 }
 
 QWidget* ScheduleChartWindow::BuildSummaryTable() {
