@@ -8,25 +8,9 @@
 #include "ScheduleClipboard.h"
 
 namespace gjj {
-namespace {
-
-std::unique_ptr<PlanTableModel> PlainModel(const std::shared_ptr<const plan::PlanResult>& result,
-                                           PlanTable table) {
-  std::unique_ptr<PlanTableModel> model;
-  if (table == PlanTable::kRows) {
-    model = std::make_unique<PlanRowsModel>(false);
-  } else {
-    model = std::make_unique<PlanYearsModel>(false);
-  }
-  model->SetResult(result);
-  return model;
-}
-
-}  // namespace
-
 QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,
                      int first, int last) {
-  const auto model = PlainModel(result, table);
+  const auto model = PlainTableModel(result, table);
   if (first < 0) {
     first = 0;
     last = model->rowCount() - 1;
@@ -37,7 +21,7 @@ QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, Plan
 CsvExportResult ExportPlanCsv(const plan::Plan& plan,
                               const std::shared_ptr<const plan::PlanResult>& result,
                               PlanTable table, const QString& path) {
-  const auto model = PlainModel(result, table);
+  const auto model = PlainTableModel(result, table);
   const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(QDate::currentDate()));
   const std::vector<std::pair<QString, QString>> head = {
       {QStringLiteral("名称"), QString::fromStdString(plan.name)},

@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "PlanResult.h"
+#include "PlanTableModels.h"
 #include "ScheduleCsvExport.h"
 
 namespace gjj {
-
-enum class PlanTable { kRows, kYears };
 
 // Rows first..last (all when first < 0) of the table with its captions, tab-separated.
 QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,

@@ -12,13 +12,7 @@ namespace gjj {
 std::unique_ptr<QTextDocument> MakePlanDocument(
     const plan::Plan& plan, const std::shared_ptr<const plan::PlanResult>& result,
     PlanTable table) {
-  std::unique_ptr<PlanTableModel> model;
-  if (table == PlanTable::kRows) {
-    model = std::make_unique<PlanRowsModel>(false);
-  } else {
-    model = std::make_unique<PlanYearsModel>(false);
-  }
-  model->SetResult(result);
+  const auto model = PlainTableModel(result, table);
   const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(QDate::currentDate()));
   QString html = QStringLiteral("<h2>贷款方案 %1</h2><p>")
                      .arg(QString::fromStdString(plan.name).toHtmlEscaped());

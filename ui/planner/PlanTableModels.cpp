@@ -156,4 +156,16 @@ QString PlanYearsModel::Cell(int row, int column) const {
   return p ? YearFigure(*p, k % PartColumns(), Grouped()) : QString();
 }
 
+std::unique_ptr<PlanTableModel> PlainTableModel(
+    const std::shared_ptr<const plan::PlanResult>& result, PlanTable table) {
+  std::unique_ptr<PlanTableModel> model;
+  if (table == PlanTable::kRows) {
+    model = std::make_unique<PlanRowsModel>(false);
+  } else {
+    model = std::make_unique<PlanYearsModel>(false);
+  }
+  model->SetResult(result);
+  return model;
+}
+
 }  // namespace gjj

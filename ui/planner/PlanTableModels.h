@@ -12,6 +12,8 @@
 
 namespace gjj {
 
+enum class PlanTable { kRows, kYears };
+
 class PlanTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -82,5 +84,9 @@ class PlanYearsModel : public PlanTableModel {
   QString Cell(int row, int column) const override;
   bool LeftAligned(int column) const override { return column == 0; }
 };
+
+// The table's model with plain money (copies, files, paper), showing `result`.
+std::unique_ptr<PlanTableModel> PlainTableModel(
+    const std::shared_ptr<const plan::PlanResult>& result, PlanTable table);
 
 }  // namespace gjj
