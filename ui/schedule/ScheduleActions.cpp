@@ -117,6 +117,7 @@ ScheduleActions::ScheduleActions(QWidget* host, ScheduleView* table,
 
 QMenu* ScheduleActions::MakeMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
+  menu->setToolTipsVisible(true);  // a disabled entry's tooltip says why
   menu->addAction(copy_);
   menu->addSeparator();
   menu->addAction(export_);
