@@ -62,10 +62,11 @@ TEST_F(SettingsLocationTest, TheOldFileIsCarriedOverOnceAndKept) {
   EXPECT_EQ(Read(OldFile()), old);
 
   // Once: later changes to either file stay where they were made.
-  QSettings().setValue(QStringLiteral("planner/recent"), QStringList{});
+  const QStringList mine{QStringLiteral("/new.gjjplan")};
+  QSettings().setValue(QStringLiteral("planner/recent"), mine);
   Write(QStringLiteral("Unknown Organization"), QStringLiteral("planner/size"), QSize(1, 1));
   InstallSettingsLocation();
-  EXPECT_EQ(QSettings().value(QStringLiteral("planner/recent")).toStringList(), QStringList{});
+  EXPECT_EQ(QSettings().value(QStringLiteral("planner/recent")).toStringList(), mine);
   EXPECT_EQ(QSettings().value(QStringLiteral("planner/size")).toSize(), QSize(1250, 800));
 }
 
