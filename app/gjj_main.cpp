@@ -9,6 +9,7 @@
 #include "LocaleSeparators.h"
 #include "PlannerWindow.h"
 #include "QtTranslations.h"
+#include "SettingsLocation.h"
 #include "UFrmMain.h"
 #include "UpdatePromptQt.h"
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
                  command.error.c_str());
     return kUsage;
   }
-  QApplication::setApplicationName(QStringLiteral("gjj"));
+  gjj::InstallSettingsLocation();
   QApplication::setApplicationDisplayName(QStringLiteral("公积金贷款"));
   QApplication::setDesktopFileName(QStringLiteral("gjj"));
   gjj::InstallQtTranslations(app);

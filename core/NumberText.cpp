@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "DecimalToBinary.h"
 
@@ -168,6 +169,17 @@ std::optional<long double> ParseDecimalTextExtended(std::string_view text, char 
   const auto scanned = ScanDecimal(text, decimal_sep, kExtendedDigits);
   if (!scanned) return std::nullopt;
   return detail::DecimalToLongDouble(scanned->negative, scanned->digits, scanned->exponent);
+}
+
+std::optional<long double> ParseDecimalTextUnbounded(std::string_view text, char decimal_sep) {
+  const auto scanned = ScanDecimal(text, decimal_sep, kExtendedDigits);
+  if (!scanned) return std::nullopt;
+  // Below the range gives zero, so a failure here is always a magnitude above it.
+  const auto value =
+      detail::DecimalToLongDouble(scanned->negative, scanned->digits, scanned->exponent);
+  if (value) return value;
+  constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+  return scanned->negative ? -kInfinity : kInfinity;
 }
 
 std::optional<double> ParseDecimalText(std::string_view text, char decimal_sep) {

@@ -36,6 +36,11 @@ std::optional<std::int32_t> ParseIntText(std::string_view text);
 //   "" -> nullopt;  "+" -> nullopt;  "1,000" -> nullopt;  "3.5.1" -> nullopt;  "\t1" -> nullopt
 std::optional<long double> ParseDecimalTextExtended(std::string_view text, char decimal_sep);
 
+// The same rule, except that a number beyond the extended range gives an infinity of its sign
+// instead of nullopt: for readers to whom a huge number is still a number.
+//   "1e4999" -> inf;  "-1" followed by 5000 zeros -> -inf;  "1e5000" -> nullopt (trailing text)
+std::optional<long double> ParseDecimalTextUnbounded(std::string_view text, char decimal_sep);
+
 // The same rule read straight into a 64-bit double (one correct rounding, no detour through the
 // extended format): a magnitude that rounds beyond 1.7976931348623157E308 fails, one too small
 // for the format becomes a signed zero, subnormals are kept.

@@ -1,5 +1,6 @@
 #include "JsonTree.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -30,10 +31,18 @@ class TreeBuilder final : public nlohmann::json_sax<json> {
   bool number_integer(number_integer_t n) override { return Scalar(Kind::Integer, n); }
   bool number_unsigned(number_unsigned_t n) override {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-    return Scalar(Kind::Integer,
-                  n > static_cast<number_unsigned_t>(kMax) ? kMax : static_cast<std::int64_t>(n));
+    if (n <= static_cast<number_unsigned_t>(kMax)) {
+      return Scalar(Kind::Integer, static_cast<std::int64_t>(n));
+    }
+    return Clamped(false, std::to_string(n));
   }
-  bool number_float(number_float_t, const string_t&) override {
+  bool number_float(number_float_t, const string_t& literal) override {
+    // An integer beyond 64 bits reaches here too: it stays an integer, only too large.
+    const bool negative = literal.starts_with('-');
+    const bool digits = literal.size() > (negative ? 1u : 0u) &&
+                        std::all_of(literal.begin() + (negative ? 1 : 0), literal.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) return Clamped(negative, literal);
     return Leaf(Kind::Float) != nullptr;
   }
   bool string(string_t& s) override {
@@ -94,6 +103,14 @@ class TreeBuilder final : public nlohmann::json_sax<json> {
     Value* v = Leaf(kind);
     if (v != nullptr) v->integer = n;
     return v != nullptr;
+  }
+  bool Clamped(bool negative, std::string literal) {
+    using Limits = std::numeric_limits<std::int64_t>;
+    Value* v = Leaf(Kind::Integer);
+    if (v == nullptr) return false;
+    v->integer = negative ? Limits::min() : Limits::max();
+    v->text = std::move(literal);
+    return true;
   }
   bool Open(Kind kind) {
     if (open_.size() >= kMaxDepth) {

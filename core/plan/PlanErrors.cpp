@@ -13,12 +13,15 @@ std::vector<FieldError> CrossCheckPlan(const Plan& plan, const RateTable& rates)
 
 std::vector<FieldError> CheckPlanFields(const Plan& plan) {
   std::vector<FieldError> errors;
-  auto check = [&](bool ok, std::string field, const char* message) {
-    if (!ok) errors.push_back({std::move(field), message});
+  auto check = [&](bool ok, std::string field, std::string_view message) {
+    if (!ok) errors.push_back({std::move(field), std::string(message)});
+  };
+  auto check_date = [&](Date d, std::string field, const char* rule) {
+    check(DateOk(d), std::move(field), msg::BadDate(rule, d));
   };
   check(FirstInvalidUtf8(plan.name) == plan.name.size(), "name", msg::kNameUtf8);
-  check(DateOk(plan.start), "start", msg::kStart);
-  if (plan.first_due) check(DateOk(*plan.first_due), "first_due", msg::kFirstDue);
+  check_date(plan.start, "start", msg::kStart);
+  if (plan.first_due) check_date(*plan.first_due, "first_due", msg::kFirstDue);
   check(!plan.parts.empty() && plan.parts.size() <= kMaxParts, "parts", msg::kParts);
   for (std::size_t k = 0; k < plan.parts.size(); ++k) {
     const Part& part = plan.parts[k];
@@ -33,7 +36,7 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
   for (std::size_t k = 0; k < plan.events.size(); ++k) {
     const Event& event = plan.events[k];
     const std::string path = Index("events", k);
-    check(DateOk(event.date), Child(path, "date"), msg::kEventDate);
+    check_date(event.date, Child(path, "date"), msg::kEventDate);
     if (const auto* prepay = std::get_if<Prepay>(&event.action))
       check(AmountOk(prepay->amount), Child(path, "prepay"), msg::kPrepay);
     if (const auto* change = std::get_if<RateChange>(&event.action))

@@ -82,8 +82,8 @@ struct FieldReader {
     return required ? fields.Required(key) : fields.Find(key);
   }
   template <typename T>
-  std::optional<T> Fail(const Value& v, std::string_view key, const char* message) const {
-    fields.problems().Add(v.at, fields.Path(key), message);
+  std::optional<T> Fail(const Value& v, std::string_view key, std::string message) const {
+    fields.problems().Add(v.at, fields.Path(key), std::move(message));
     return std::nullopt;
   }
 
@@ -114,8 +114,9 @@ struct FieldReader {
                                 bool required = true) const {
     const Value* v = Get(key, required);
     if (v == nullptr) return std::nullopt;
-    const auto date = v->kind == Kind::String ? ParseDate(v->text) : std::nullopt;
-    if (!date || !DateOk(*date)) return Fail<Date>(*v, key, message);
+    const auto date = v->kind == Kind::String ? ParseDateShape(v->text) : std::nullopt;
+    if (!date) return Fail<Date>(*v, key, message);
+    if (!DateOk(*date)) return Fail<Date>(*v, key, msg::BadDate(message, *date));
     return date;
   }
   template <typename E>
@@ -347,9 +348,11 @@ struct RateReader {
       }
       const Value& date_value = item.items[0];
       const Value& rate_value = item.items[1];
-      const auto date = date_value.kind == Kind::String ? ParseDate(date_value.text) : std::nullopt;
+      auto date = date_value.kind == Kind::String ? ParseDateShape(date_value.text) : std::nullopt;
       if (!date || !DateOk(*date)) {
-        problems.Add(date_value.at, Index(item_path, 0), msg::kEffective);
+        problems.Add(date_value.at, Index(item_path, 0),
+                     date ? msg::BadDate(msg::kEffective, *date) : msg::kEffective);
+        if (date && !date->ok()) date.reset();
       } else if (previous && !(*previous < *date)) {
         problems.Add(date_value.at, Index(item_path, 0), msg::NotAfterPrevious(*previous));
       }

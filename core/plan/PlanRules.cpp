@@ -42,6 +42,17 @@ std::string EventAfterLastDue(int part, Date last_due) {
 std::string NotAfterPrevious(Date previous) {
   return "生效日期须晚于上一项的 " + DateText(previous);
 }
+std::string BadDate(std::string_view rule, Date d) {
+  if (d.ok()) return std::string(rule);
+  const std::string_view caption = rule.substr(0, rule.find("须为"));
+  const bool closed = caption.ends_with("）");  // no blank after a full-width bracket
+  std::string text = std::string(caption) + (closed ? "" : " ") + DateText(d) + " 不存在：";
+  if (!d.month().ok()) return text + "一年只有 12 个月";
+  const unsigned days = static_cast<unsigned>((d.year() / d.month() / last).day());
+  return text + std::to_string(static_cast<int>(d.year())) + " 年 " +
+         std::to_string(static_cast<unsigned>(d.month())) + " 月只有 " + std::to_string(days) +
+         " 天";
+}
 
 }  // namespace msg
 

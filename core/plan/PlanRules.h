@@ -108,6 +108,12 @@ std::string NoPublishedRate(Series series, Date start);
 std::string PartOutOfRange(std::size_t parts);
 std::string EventAfterLastDue(int part, Date last_due);
 std::string NotAfterPrevious(Date previous);
+// Why the date `d` breaks `rule`, one of the date rules above (each begins with its field's
+// caption and "须为"): a day the calendar does not have is said so, anything else gets the rule.
+//   (kStart, 2023-02-29) -> "放款日（start）2023-02-29 不存在：2023 年 2 月只有 28 天"
+//   (kEffective, 2024-13-01) -> "生效日期 2024-13-01 不存在：一年只有 12 个月"
+//   (kStart, 1989-12-31) -> kStart
+std::string BadDate(std::string_view rule, Date d);
 }  // namespace msg
 
 // The key of a series in a rate file ("lpr_5y") and back.

@@ -65,6 +65,12 @@ std::optional<std::int64_t> ParseScaled(std::string_view text, int max_decimals)
 }
 
 std::optional<Date> ParseDate(std::string_view text) {
+  const auto d = ParseDateShape(text);
+  if (!d || !d->ok()) return std::nullopt;
+  return d;
+}
+
+std::optional<Date> ParseDateShape(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   int fields[3] = {0, 0, 0};
   const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
@@ -75,7 +81,6 @@ std::optional<Date> ParseDate(std::string_view text) {
     }
   const Date d{std::chrono::year{fields[0]}, std::chrono::month{static_cast<unsigned>(fields[1])},
                std::chrono::day{static_cast<unsigned>(fields[2])}};
-  if (!d.ok()) return std::nullopt;
   return d;
 }
 

@@ -23,5 +23,8 @@ std::string DateText(Date d);  // "2024-03-15"
 std::optional<std::int64_t> ParseScaled(std::string_view text, int max_decimals);
 // "2024-03-15" (exactly that shape, a real calendar day) or nullopt.
 std::optional<Date> ParseDate(std::string_view text);
+// The year, month and day of a text of that shape whether or not the day exists ("2023-02-29"
+// gives a date that is not ok()); nullopt for any other shape.
+std::optional<Date> ParseDateShape(std::string_view text);
 
 }  // namespace gjj::plan

@@ -239,6 +239,24 @@ TEST(ParseDecimalTextExtended, KeepsTheExtendedRange) {
   EXPECT_EQ(ParseDecimalTextExtended("", '.'), std::nullopt);
 }
 
+TEST(ParseDecimalTextUnbounded, ANumberBeyondTheRangeIsAnInfinityOfItsSign) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  const std::string huge = "1" + std::string(5000, '0');
+  struct Row {
+    std::string text;
+    std::optional<long double> value;
+  };
+  const Row rows[] = {
+      {"1e4932", 1e4932L},      {"1e4933", kInf},           {"-1e4999", -kInf}, {huge, kInf},
+      {"-" + huge, -kInf},      {huge + ".5", kInf},        {"1e-4999", 0.0L},  {"2.5", 2.5L},
+      {"1e5000", std::nullopt}, {huge + "x", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text.substr(0, 20));
+    EXPECT_EQ(ParseDecimalTextUnbounded(row.text, '.'), row.value);
+  }
+}
+
 TEST(ParseDecimalText, HugeTextsAreReadInBoundedTime) {
   const std::string million_zeros(1000000, '0');
   EXPECT_EQ(ParseDecimalText("1" + million_zeros, '.'), std::nullopt);  // 10^1000000

@@ -202,7 +202,12 @@ std::vector<ResponseCase> BodyCases() {
       {"Lower", Ok("0.9"), Then::kClose, Expect::kNotNewer},
       {"Negative", Ok("-3"), Then::kClose, Expect::kNotNewer},
       {"SpacesAround", Ok(" 1.5 "), Then::kClose, Expect::kNewer},
-      {"BeyondDouble", Ok("1e400"), Then::kClose, Expect::kOverflow},
+      // However large, a number is a version: newer when positive.
+      {"BeyondDouble", Ok("1e400"), Then::kClose, Expect::kNewer},
+      {"NegativeBeyondDouble", Ok("-1e400"), Then::kClose, Expect::kNotNewer},
+      {"IntegerBeyondEveryType", Ok("9" + std::string(6000, '9')), Then::kClose, Expect::kNewer},
+      {"NegativeIntegerBeyondEveryType", Ok("-9" + std::string(6000, '9')), Then::kClose,
+       Expect::kNotNewer},
       {"CrLf", Ok("1.5\r\n"), Then::kClose, Expect::kNotANumber},
       {"Lf", Ok("1.5\n"), Then::kClose, Expect::kNotANumber},
       {"ByteOrderMark",

@@ -1,6 +1,7 @@
 // The version file's text rule beyond what the HTTP table shows.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "FloatErrors.h"
@@ -23,6 +24,13 @@ TEST(VersionText, KeepsTheExtendedValue) {
   // Narrowing to double is the caller's step: the extended range and precision reach it.
   EXPECT_EQ(ParseVersionText("1e400", '.'), 1e400L);
   EXPECT_GT(ParseVersionText("1.0000000000000000001", '.'), 1.0L);
+}
+
+TEST(VersionText, ANumberBeyondEveryRangeIsStillANumber) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(ParseVersionText("1e4999", '.'), kInf);
+  EXPECT_EQ(ParseVersionText("1" + std::string(5000, '0'), '.'), kInf);
+  EXPECT_EQ(ParseVersionText("-1" + std::string(5000, '0'), '.'), -kInf);
 }
 
 TEST(VersionText, RejectsWithTheTextInTheMessage) {

@@ -20,4 +20,9 @@ struct CalculatorInputs {
 //   {"60", "240", "3.25", false} -> one part of 600000.00 yuan, 240 months, 3.25 %, 等额本息
 plan::Plan PlanFromCalculator(const CalculatorInputs& inputs, plan::Date today);
 
+// Why the inputs would seed no usable plan, for the tooltip of the disabled menu entry; empty
+// when every field is one a plan holds (the same reading as PlanFromCalculator's).
+//   {"60", "240", "3.25"} -> "";  {"60", "1201", "3.25"} -> "……贷款方案的期限最长 1200 个月……"
+QString CalculatorSeedProblem(const CalculatorInputs& inputs);
+
 }  // namespace gjj

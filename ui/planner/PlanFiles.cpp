@@ -13,15 +13,17 @@ namespace {
 
 constexpr std::int64_t kOurVersion = 1;
 
-// The version a plan file claims, when it is an integer above ours.
-std::optional<std::int64_t> NewerVersion(std::string_view text) {
+// The version a plan file claims, as written, when it is an integer above ours (however large).
+std::optional<QString> NewerVersion(std::string_view text) {
   const auto tree = plan::json::Parse(text);
   const auto* root = std::get_if<plan::json::Value>(&tree);
   if (root == nullptr || root->kind != plan::json::Kind::Object) return std::nullopt;
   for (const plan::json::Member& member : root->members) {
-    if (member.key == "version" && member.value.kind == plan::json::Kind::Integer &&
-        member.value.integer > kOurVersion) {
-      return member.value.integer;
+    const plan::json::Value& value = member.value;
+    if (member.key == "version" && value.kind == plan::json::Kind::Integer &&
+        value.integer > kOurVersion) {
+      return value.text.empty() ? QString::number(value.integer)
+                                : QString::fromStdString(value.text);
     }
   }
   return std::nullopt;

@@ -34,7 +34,9 @@ QString AskOpenPlanPath(QWidget* parent, const QString& suggested) {
 
 static QString AskSavePath(QWidget* parent, const QString& title, const QString& filter,
                            const QString& suffix, const QString& suggested) {
-  QFileDialog dialog(parent, title, QString(), filter);
+  // Opened at the suggestion itself: an empty folder would let Qt start where the last dialog
+  // ended, which may be a folder it cannot list.
+  QFileDialog dialog(parent, title, suggested, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
   dialog.selectFile(suggested);

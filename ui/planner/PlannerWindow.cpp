@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <variant>
 
+#include "DialogFolders.h"
 #include "ErrorReport.h"
 #include "EventList.h"
 #include "FontSubstitutes.h"
@@ -371,8 +372,9 @@ bool PlannerWindow::OpenFile(const QString& path) {
 
 void PlannerWindow::Open() {
   const QStringList recent = RecentFiles();
-  const QString suggested =
-      recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.front()).absolutePath();
+  const QString suggested = recent.isEmpty()
+                                ? GoodDialogFolder()
+                                : QFileInfo(DialogStartPath(recent.front())).absolutePath();
   const QString path = AskOpenPlanPath(this, suggested);
   if (!path.isEmpty()) OpenFile(path);
 }
@@ -389,6 +391,7 @@ bool PlannerWindow::SaveTo(int index, const QString& path) {
     return false;
   }
   const QString error = SavePlanFile(path, Document(index).Plan());
+  NoteWrite(path, error.isEmpty());
   if (!error.isEmpty()) {
     TellPlanner(this, QStringLiteral("无法保存到“%1”：\n%2\n原来的文件没有改动。")
                           .arg(QDir::toNativeSeparators(path), error));
@@ -406,13 +409,12 @@ bool PlannerWindow::Save() {
 }
 
 bool PlannerWindow::SaveAs() {
-  const QString suggested =
+  const QString suggested = DialogStartPath(
       Current().Path().isEmpty()
-          ? QDir::home().filePath((Current().Plan().name.empty()
-                                       ? QStringLiteral("贷款方案")
-                                       : QString::fromStdString(Current().Plan().name)) +
-                                  QStringLiteral(".gjjplan"))
-          : Current().Path();
+          ? (Current().Plan().name.empty() ? QStringLiteral("贷款方案")
+                                           : QString::fromStdString(Current().Plan().name)) +
+                QStringLiteral(".gjjplan")
+          : Current().Path());
   const QString path = AskSavePlanPath(this, suggested);
   if (path.isEmpty()) return false;
   return SaveTo(current_, path);
@@ -517,15 +519,18 @@ void PlannerWindow::Print() {
 void PlannerWindow::ExportCsv() {
   if (!HaveCurrentResult()) return;
   const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
-  const QString suggested = last_export_path_.isEmpty()
-                                ? QDir::home().filePath(years ? QStringLiteral("年度汇总.csv")
-                                                              : QStringLiteral("还款明细.csv"))
-                                : last_export_path_;
+  const QString suggested =
+      DialogStartPath(last_export_path_.isEmpty() ? (years ? QStringLiteral("年度汇总.csv")
+                                                           : QStringLiteral("还款明细.csv"))
+                                                  : last_export_path_);
   const QString path = AskCsvPath(this, suggested);
   if (path.isEmpty()) return;
   last_export_path_ = path;
   const CsvExportResult result = ExportPlanCsv(Current().Plan(), results_->Result(),
                                                years ? PlanTable::kYears : PlanTable::kRows, path);
+  if (result.status != CsvExportResult::kCancelled) {
+    NoteWrite(path, result.status == CsvExportResult::kSaved);
+  }
   if (result.status == CsvExportResult::kFailed) {
     TellPlanner(
         this,

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DeferredViews.h"
+#include "DialogFolders.h"
 #include "ErrorReport.h"
 #include "ScheduleChartWindow.h"
 #include "ScheduleClipboard.h"
@@ -37,7 +38,9 @@ void Tell(QWidget* parent, const QString& text) {
 
 QString AskSavePath(QWidget* parent, const QString& suggested) {
   if (Dialogs().save_path) return Dialogs().save_path(parent, suggested);
-  QFileDialog dialog(parent, QStringLiteral("导出 CSV"), QString(),
+  // Opened at the suggestion itself: an empty folder would let Qt start where the last dialog
+  // ended, which may be a folder it cannot list.
+  QFileDialog dialog(parent, QStringLiteral("导出 CSV"), suggested,
                      QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -114,6 +117,7 @@ ScheduleActions::ScheduleActions(QWidget* host, ScheduleView* table,
 
 QMenu* ScheduleActions::MakeMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
+  menu->setToolTipsVisible(true);  // a disabled entry's tooltip says why
   menu->addAction(copy_);
   menu->addSeparator();
   menu->addAction(export_);
@@ -168,9 +172,8 @@ void ScheduleActions::Copy() {
 void ScheduleActions::ExportCsv() {
   if (!HaveRows()) return;
   const ScheduleReport report = report_();
-  const QString suggested = last_export_path_.isEmpty()
-                                ? QDir::home().filePath(QStringLiteral("还款明细.csv"))
-                                : last_export_path_;
+  const QString suggested = DialogStartPath(
+      last_export_path_.isEmpty() ? QStringLiteral("还款明细.csv") : last_export_path_);
   const QString path = AskSavePath(host_, suggested);
   if (path.isEmpty()) return;
   last_export_path_ = path;
@@ -180,6 +183,9 @@ void ScheduleActions::ExportCsv() {
     result = ExportScheduleCsv(report, path, [&progress](std::int64_t done, std::int64_t total) {
       return progress.Update(done, total);
     });
+  }
+  if (result.status != CsvExportResult::kCancelled) {
+    NoteWrite(path, result.status == CsvExportResult::kSaved);
   }
   if (result.status == CsvExportResult::kFailed) {
     Tell(host_,

@@ -162,11 +162,17 @@ void TFrmMain::CreateCalculator() {
 
   // The schedule's menu leads on to the planner, seeded with the calculator's inputs.
   if (auto* actions = FrmGjj1->findChild<ScheduleActions*>(QStringLiteral("ScheduleActions"))) {
-    auto* to_planner = new QAction(QStringLiteral("在贷款方案中打开…"), this);
-    to_planner->setObjectName(QStringLiteral("ActOpenInPlanner"));
-    connect(to_planner, &QAction::triggered, this,
+    to_planner_ = new QAction(QStringLiteral("在贷款方案中打开…"), this);
+    to_planner_->setObjectName(QStringLiteral("ActOpenInPlanner"));
+    connect(to_planner_, &QAction::triggered, this,
             [this] { Guarded([this] { OpenInPlanner(); }); });
-    actions->AddMenuAction(to_planner);
+    actions->AddMenuAction(to_planner_);
+    // Offered only for inputs a plan can hold; the tooltip says what stands in the way.
+    for (QLineEdit* field : {FrmGjj1->TxtLoan, FrmGjj1->TxtMonths, FrmGjj1->TxtRate}) {
+      connect(field, &QLineEdit::textChanged, this,
+              [this] { Guarded([this] { UpdatePlannerAction(); }); });
+    }
+    UpdatePlannerAction();
   }
 
   // The embedded panel differs from its own design in three settings.
@@ -194,9 +200,21 @@ PlannerWindow* TFrmMain::Planner() const {
   return planner_;
 }
 
+void TFrmMain::UpdatePlannerAction() {
+  const QString problem = CalculatorSeedProblem(CalculatorFields());
+  to_planner_->setEnabled(problem.isEmpty());
+  to_planner_->setToolTip(problem.isEmpty() ? QStringLiteral("用计算器的输入新建一个贷款方案")
+                                            : QStringLiteral("不能在贷款方案中打开：\n") + problem);
+}
+
+CalculatorInputs TFrmMain::CalculatorFields() const {
+  return {FrmGjj1->TxtLoan->text(), FrmGjj1->TxtMonths->text(), FrmGjj1->TxtRate->text(),
+          FrmGjj1->RBtnBenJin->isChecked()};
+}
+
 PlannerWindow* TFrmMain::OpenInPlanner() {
-  const CalculatorInputs inputs{FrmGjj1->TxtLoan->text(), FrmGjj1->TxtMonths->text(),
-                                FrmGjj1->TxtRate->text(), FrmGjj1->RBtnBenJin->isChecked()};
+  const CalculatorInputs inputs = CalculatorFields();
+  if (!CalculatorSeedProblem(inputs).isEmpty()) return nullptr;  // the entry is disabled then
   if (planner_.isNull()) planner_ = new PlannerWindow;
   planner_->OpenPlan(PlanFromCalculator(inputs, ToPlanDate(PlannerToday())));
   planner_->show();

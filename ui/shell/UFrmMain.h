@@ -10,10 +10,12 @@
 #include <array>
 #include <functional>
 
+class QAction;
 class QMouseEvent;
 
 namespace gjj {
 
+struct CalculatorInputs;
 class PlannerWindow;
 class TFrmGjj;
 class TMyImage;
@@ -37,9 +39,11 @@ class TFrmMain : public QWidget {
   TFrmGjj* Calculator() const { return FrmGjj1; }
 
   // The planner window opened from the schedule's menu (在贷款方案中打开…) with one part made
-  // from the calculator's inputs; reused while it is open. Null before the first use.
+  // from the calculator's inputs; reused while it is open. Null before the first use, and
+  // OpenInPlanner opens nothing (null) while the inputs are no plan's (the entry is disabled).
   PlannerWindow* Planner() const;
   PlannerWindow* OpenInPlanner();
+  QAction* OpenInPlannerAction() const { return to_planner_; }
 
   // What FormShow starts; tests replace it so that no network check runs.
   static void SetUpdateStarter(std::function<void()> starter);
@@ -69,6 +73,9 @@ class TFrmMain : public QWidget {
   // Any mouse button on the banner, the title or the margin drags the window.
   void Panel1MouseDown(QMouseEvent* event);
   void ShowButtonState(TMyImage* button, int index);
+  // Enables 在贷款方案中打开… for inputs a plan can hold, else disables it and says why.
+  void UpdatePlannerAction();
+  CalculatorInputs CalculatorFields() const;
 
   QLabel* Image1 = nullptr;
   QLabel* Image2 = nullptr;
@@ -86,6 +93,7 @@ class TFrmMain : public QWidget {
   std::array<QPixmap, 4> ImageList1;
 
   QPointer<PlannerWindow> planner_;
+  QAction* to_planner_ = nullptr;
   bool shown_ = false;
   // Fallback drag where the window system cannot move the window itself.
   bool manual_drag_ = false;

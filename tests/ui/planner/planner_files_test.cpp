@@ -5,11 +5,13 @@
 
 #include <csignal>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTabBar>
 
+#include "DialogFolders.h"
 #include "PlanEditor.h"
 #include "PlanFile.h"
 #include "PlanFiles.h"
@@ -105,6 +107,44 @@ TEST_F(PlannerFilesTest, ASaveIntoAMissingFolderFailsAndAPlanWithAnErrorIsNotSav
   EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(PlannerFilesTest, NoDialogStartsInAFolderWhereTheLastWriteFailed) {
+  ForgetDialogFolders();
+  SetPlan(CombinedPlan());
+  const QString sub = files_.filePath(QStringLiteral("sub"));
+  ASSERT_TRUE(QDir(files_.path()).mkdir(QStringLiteral("sub")));
+  const QString path = sub + QStringLiteral("/a.gjjplan");
+  save_paths_.push_back(path);
+  ASSERT_TRUE(window_->SaveAs());
+
+  // The folder goes away: Ctrl+S fails there, and neither save-as, nor the CSV export, nor the
+  // open dialog (whose newest recent file is there) starts in it again.
+  ASSERT_TRUE(QDir(files_.path()).rename(QStringLiteral("sub"), QStringLiteral("gone")));
+  window_->Current().Edit(QStringLiteral("test"), {}, [](plan::Plan& p) { p.name = "改"; });
+  EXPECT_FALSE(window_->Save());
+  ASSERT_TRUE(QDir(files_.path()).mkdir(QStringLiteral("sub")));  // back, but its write failed
+  save_paths_.push_back({});
+  EXPECT_FALSE(window_->SaveAs());
+  save_paths_.push_back({});
+  window_->ExportCsv();
+  open_paths_.push_back({});
+  window_->Open();
+  ASSERT_EQ(suggested_.size(), 4u);
+  const QString good = GoodDialogFolder();
+  EXPECT_NE(good, sub);
+  EXPECT_EQ(suggested_[1], QDir(good).filePath(QStringLiteral("a.gjjplan")));
+  EXPECT_EQ(QFileInfo(suggested_[2]).absolutePath(), good);
+  EXPECT_EQ(suggested_[3], good);
+
+  // A write that works makes its folder the start again.
+  save_paths_.push_back(path);
+  ASSERT_TRUE(window_->SaveAs());
+  save_paths_.push_back({});
+  window_->ExportCsv();
+  ASSERT_EQ(suggested_.size(), 6u);
+  EXPECT_EQ(QFileInfo(suggested_[5]).absolutePath(), sub);
+  ForgetDialogFolders();
+}
+
 TEST_F(PlannerFilesTest, AFileThatIsNoGoodPlanOpensNothingAndNamesTheFieldAndTheReason) {
   const std::string good = plan::WritePlanFile(CombinedPlan());
   auto replaced = [&](const std::string& from, const std::string& to) {
@@ -122,6 +162,12 @@ TEST_F(PlannerFilesTest, AFileThatIsNoGoodPlanOpensNothingAndNamesTheFieldAndThe
       {"not_json", "{ \"format\": ", "第1行"},
       {"newer_version", replaced("\"version\": 1", "\"version\": 2"),
        "较新版本的程序保存（文件版本 2）"},
+      // Beyond 64 bits, and beyond what a JSON reader holds as an integer at all.
+      {"newer_version_beyond_int64", replaced("\"version\": 1", "\"version\": 9223372036854775808"),
+       "较新版本的程序保存（文件版本 9223372036854775808）"},
+      {"newer_version_beyond_uint64",
+       replaced("\"version\": 1", "\"version\": 99999999999999999999999"),
+       "较新版本的程序保存（文件版本 99999999999999999999999）"},
       {"event_after_last_due", replaced("2027-01-10", "2060-01-10"), "events[1].date 有误"},
   };
   for (const Case& c : cases) {

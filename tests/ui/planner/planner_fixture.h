@@ -34,9 +34,18 @@ class PlannerFixture : public RecordingTest {
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
     PlannerDialogs dialogs;
-    dialogs.open_path = [this](QWidget*, const QString&) { return Next(open_paths_, "open"); };
-    dialogs.save_path = [this](QWidget*, const QString&) { return Next(save_paths_, "save"); };
-    dialogs.csv_path = [this](QWidget*, const QString&) { return Next(save_paths_, "csv"); };
+    dialogs.open_path = [this](QWidget*, const QString& suggested) {
+      suggested_.push_back(suggested);
+      return Next(open_paths_, "open");
+    };
+    dialogs.save_path = [this](QWidget*, const QString& suggested) {
+      suggested_.push_back(suggested);
+      return Next(save_paths_, "save");
+    };
+    dialogs.csv_path = [this](QWidget*, const QString& suggested) {
+      suggested_.push_back(suggested);
+      return Next(save_paths_, "csv");
+    };
     dialogs.message = [this](QWidget*, const QString& text) { messages_.push_back(text); };
     dialogs.ask_save = [this](QWidget*, const QString& name) {
       asked_.push_back(name);
@@ -121,6 +130,7 @@ class PlannerFixture : public RecordingTest {
   std::deque<std::optional<plan::Event>> event_answers_;
   std::vector<plan::Event> asked_events_;
   std::vector<QString> messages_, asked_;
+  std::vector<QString> suggested_;  // where each file dialog was asked to start
 };
 
 // A combined loan: a provident part at the first-home rate and a commercial part at the 5-year

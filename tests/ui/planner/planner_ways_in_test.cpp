@@ -1,6 +1,7 @@
 // The ways into the planner: the calculator schedule's menu seeds a plan from the calculator's
 // inputs, and a plan made from those inputs is the one the calculator would compute.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -115,6 +116,62 @@ TEST_F(PlannerWaysInTest, TheSchedulesMenuOpensThePlannerWithTheCalculatorsInput
   EXPECT_TRUE(planner->isVisible());
   for (int i = 0; i < planner->ScenarioCount(); ++i) planner->Document(i).UndoStack()->setClean();
   delete planner;
+}
+
+TEST_F(PlannerWaysInTest, TheEntryIsOfferedOnlyForInputsAPlanHoldsAndSaysWhyNot) {
+  TFrmMain main_window;
+  main_window.show();
+  TFrmGjj& calculator = *main_window.Calculator();
+  QAction* to_planner = main_window.OpenInPlannerAction();
+  ASSERT_NE(to_planner, nullptr);
+  struct Case {
+    const char* loan;
+    const char* months;
+    const char* rate;
+    const char* why;  // in the tooltip; null: enabled
+  };
+  const Case cases[] = {
+      {"80", "180", "3.1", nullptr},
+      {"80", "1200", "0", nullptr},
+      {"80", "1201", "3.1", "贷款方案的期限最长 1200 个月（100 年），这里是 1201 个月"},
+      {"80", "2147483647", "3.1", "这里是 2147483647 个月"},
+      {"80", "0", "3.1", "贷款期限须为 1 至 1200 的整数"},
+      {"80", "12.5", "3.1", "贷款期限须为"},
+      {"", "240", "3.1", "贷款金额须为大于 0 的数"},
+      {"abc", "240", "3.1", "贷款金额"},
+      {"0", "240", "3.1", "贷款金额"},
+      {"80", "240", "x", "贷款利率须为 0 至 100"},
+      {"80", "240", "100.5", "贷款利率"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.loan) + " " + c.months + " " + c.rate);
+    calculator.TxtLoan->setText(QString::fromUtf8(c.loan));
+    calculator.TxtMonths->setText(QString::fromUtf8(c.months));
+    calculator.TxtRate->setText(QString::fromUtf8(c.rate));
+    EXPECT_EQ(to_planner->isEnabled(), c.why == nullptr);
+    if (c.why != nullptr) {
+      EXPECT_TRUE(to_planner->toolTip().contains(QString::fromUtf8(c.why)))
+          << to_planner->toolTip().toStdString();
+      to_planner->trigger();
+      EXPECT_EQ(main_window.Planner(), nullptr);
+    }
+  }
+
+  // The term list writes the months field: a choice of it counts like typing.
+  calculator.TxtLoan->setText(QStringLiteral("80"));
+  calculator.TxtRate->setText(QStringLiteral("3.1"));
+  calculator.TxtMonths->setText(QStringLiteral("9999"));
+  ASSERT_FALSE(to_planner->isEnabled());
+  calculator.CmbMonths->setCurrentIndex(1);
+  calculator.CmbMonthsChange();
+  EXPECT_TRUE(to_planner->isEnabled()) << calculator.TxtMonths->text().toStdString();
+
+  // The menu shows the tooltip of a disabled entry.
+  auto* actions = calculator.findChild<ScheduleActions*>(QStringLiteral("ScheduleActions"));
+  ASSERT_NE(actions, nullptr);
+  const std::unique_ptr<QMenu> menu(actions->MakeMenu(&calculator));
+  EXPECT_TRUE(menu->toolTipsVisible());
+  EXPECT_EQ(menu->actions().back(), to_planner);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "DialogFolders.h"
 #include "ScheduleCsvExport.h"
 #include "schedule_test_support.h"
 
@@ -86,6 +88,37 @@ TEST_F(CsvExportTest, ExportActionWritesTheInputsTheRowsWereCalculatedFrom) {
   Actions().ExportAction()->trigger();
   EXPECT_TRUE(Entries().isEmpty());
   EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(CsvExportTest, TheNextDialogNeverStartsInAFolderWhereTheExportFailed) {
+  ForgetDialogFolders();
+  Calculate("1", "3", "5.15", false);
+  const QString missing = PathOf("missing");  // a folder the dialog could not show either
+  const auto folder_of = [](const QString& path) { return QFileInfo(path).absolutePath(); };
+
+  save_path_ = missing + QStringLiteral("/x.csv");
+  Actions().ExportAction()->trigger();
+  ASSERT_EQ(messages_.size(), 1u);
+  Actions().ExportAction()->trigger();  // fails again, having started elsewhere
+  ASSERT_EQ(suggested_paths_.size(), 2u);
+  EXPECT_EQ(suggested_paths_[1], QDir(GoodDialogFolder()).filePath(QStringLiteral("x.csv")));
+  EXPECT_NE(folder_of(suggested_paths_[1]), missing);
+
+  save_path_ = PathOf("x.csv");  // a write that works makes its folder the start
+  Actions().ExportAction()->trigger();
+  ASSERT_EQ(messages_.size(), 2u);
+  Actions().ExportAction()->trigger();
+  ASSERT_EQ(suggested_paths_.size(), 4u);
+  EXPECT_EQ(suggested_paths_[3], save_path_);
+
+  save_path_ = missing + QStringLiteral("/y.csv");  // the name kept, in the folder that worked
+  Actions().ExportAction()->trigger();
+  ASSERT_EQ(messages_.size(), 3u);
+  save_path_.clear();
+  Actions().ExportAction()->trigger();
+  ASSERT_EQ(suggested_paths_.size(), 6u);
+  EXPECT_EQ(suggested_paths_[5], PathOf("y.csv"));
+  ForgetDialogFolders();
 }
 
 TEST_F(CsvExportTest, EveryRowIsTheTablesText) {

@@ -8,6 +8,7 @@
 #include "PlanErrors.h"
 #include "PlanFile.h"
 #include "PlanFileSupport.h"
+#include "PlanRules.h"
 
 namespace gjj::plan::testing {
 namespace {
@@ -60,6 +61,18 @@ TEST(PlanChecksTest, FieldChecksListEveryBrokenRuleInFieldOrder) {
                 "name", "start", "first_due", "parts[0].amount", "parts[0].months",
                 "parts[1].rate.spread_bp", "parts[2].amount", "parts[2].rate.fixed",
                 "events[0].date", "events[0].prepay", "events[1].rate", "events[2].spread_bp"}));
+}
+
+TEST(PlanChecksTest, ADayTheCalendarLacksIsSaidToBeMissing) {
+  Plan plan = GoodPlan();
+  plan.start = D(2023, 2, 29);
+  plan.first_due = D(2100, 4, 31);
+  plan.events[0].date = D(1989, 12, 31);
+  const std::vector<FieldError> errors = CheckPlanFields(plan);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].message, "放款日（start）2023-02-29 不存在：2023 年 2 月只有 28 天");
+  EXPECT_EQ(errors[1].message, "首次还款日（first_due）2100-04-31 不存在：2100 年 4 月只有 30 天");
+  EXPECT_EQ(errors[2].message, rules::msg::kEventDate);  // a real day out of range keeps the rule
 }
 
 TEST(PlanChecksTest, FieldChecksAcceptTheLimits) {

@@ -162,6 +162,8 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
       {"entry_object", Edited(r, R"(["2019-09-20", "4.85"])", R"({"date": "2019-09-20"})"),
        "series.lpr_5y[1]", "每一项须为"},
       {"date_bad", Edited(r, "2019-09-20", "2019-09-31"), "series.lpr_5y[1][0]",
+       "生效日期 2019-09-31 不存在：2019 年 9 月只有 30 天"},
+      {"date_before_1990", Edited(r, "2019-09-20", "1989-09-20"), "series.lpr_5y[1][0]",
        "生效日期须为 1990-01-01 至 2100-12-31 之间的日期"},
       {"date_number", Edited(r, R"("2019-09-20")", "20190920"), "series.lpr_5y[1][0]",
        "生效日期须为"},
@@ -181,6 +183,8 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
        "sources[0].series", "来源的序列（series）须为"},
       {"source_date_bad", Edited(r, R"("date": "2019-08-20")", R"("date": "2019-8-20")"),
        "sources[0].date", "来源的日期（date）须为"},
+      {"source_date_missing_day", Edited(r, R"("date": "2019-08-20")", R"("date": "2019-02-29")"),
+       "sources[0].date", "来源的日期（date）2019-02-29 不存在：2019 年 2 月只有 28 天"},
       {"source_url_empty", Edited(r, R"("https://example.org/a")", R"("")"), "sources[0].url",
        "网址（url）须为非空字符串"},
       {"source_title_missing", Edited(r, R"(, "title": "LPR")", ""), "sources[0].title",
@@ -192,7 +196,7 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
        "不允许的键 “updated”"},
       {"first_in_document_wins",
        Edited(Edited(r, R"("4.80")", R"("x")"), "2019-09-20", "2019-09-31"), "series.lpr_5y[1][0]",
-       "生效日期须为"},
+       "生效日期 2019-09-31 不存在"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
