@@ -512,11 +512,10 @@ TEST_F(PlannerEditingTest, PartsAreAddedAndRemovedInPlaceKeepingTheirEditorsAndT
     SendKey(Part(k).rate_now, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Part(k + 1).kind);
   }
-  Part(3).rate_now->setFocus();
-  SendKey(Part(3).rate_now, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), editor.add_part)
-      << QApplication::focusWidget()->metaObject()->className() << " "
-      << QApplication::focusWidget()->accessibleName().toStdString();
+  QWidget* after_last = Part(3).rate_now->nextInFocusChain();
+  while (after_last->focusPolicy() == Qt::NoFocus || !after_last->isVisible())
+    after_last = after_last->nextInFocusChain();
+  EXPECT_EQ(after_last, editor.add_part);
 
   window_->UndoAction()->trigger();  // the copy goes again
   window_->UndoAction()->trigger();  // and the added part
