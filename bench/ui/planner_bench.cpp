@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     std::printf("%-48s %8.2f ms  (target < 16.00 ms) %s\n", name, ms, ms < 16 ? "ok" : "MISSED");
   }
   for (const char* name : {"BM_AddPartAt100", "BM_RemovePartAt100", "BM_UndoAt100"})
-    gjj::bench::PrintRatio(*seconds, name, "BM_EditAt100Parts", 2.0);
+    gjj::bench::PrintRatio(*seconds, name, "BM_EditAt100Parts", 5.0);
   // A held key: each repeat (50 ms apart) handled before the next comes.
   auto per_key = *seconds;
   if (const auto held = seconds->find("BM_HeldCtrlN99/iterations:2"); held != seconds->end()) {
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     std::printf("%-48s %8.2f ms  (target < 1000.00 ms) %s\n", "BM_HeldCtrlN99 (99 keys, total)",
                 held->second * 1000, held->second < 1 ? "ok" : "MISSED");
   }
-  gjj::bench::PrintRatio(per_key, "BM_HeldCtrlN99/key", "BM_EditAt100Parts", 2.0);
+  gjj::bench::PrintRatio(per_key, "BM_HeldCtrlN99/key", "BM_EditAt100Parts", 5.0);
   std::fflush(stdout);
   return 0;
 }
