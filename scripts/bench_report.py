@@ -32,6 +32,8 @@ RATIO_FILTERS = {
     "core/gjj_core_bench": "^(SummaryPass|BareLoop)/|^MoneyText$|^snprintf",
     "ui/gjj_ui_bench": "^BM_(Calculate|BareLoop)/(1000000|2147483647)",
     "plan/gjj_plan_bench": "^(Plan/no_events|BareLoop/same_rows)$",
+    # A rebuild of every part editor on each add or undo shows as a ratio in the hundreds.
+    "ui/gjj_planner_bench": "^BM_(EditAt100Parts|AddPartAt100|RemovePartAt100|UndoAt100)$",
 }
 
 
@@ -130,13 +132,29 @@ def ui_table(build):
 
 
 def planner_table(build):
-    runs, _ = run_bench(build, "ui/gjj_planner_bench")
+    runs, ratios = run_bench(build, "ui/gjj_planner_bench")
     edit, engine = runs["BM_EditRecalculateRepaint"], runs["BM_EvaluateOnly"]
-    wall = edit["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[edit["time_unit"]]
-    return ["| Case | CPU time | Wall time | Target |", "|---|---|---|---|",
-            f"| an edit, recalculated and repainted | {ms(edit):.2f} ms | {wall:.2f} ms | < 16 ms "
-            f"(one frame) |",
-            f"| the engine alone (plan and its baseline) | {ms(engine):.3f} ms | — | — |"]
+    wall = lambda run: run["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[  # noqa: E731
+        run["time_unit"]]
+    lines = ["| Case | CPU time | Wall time | Target |", "|---|---|---|---|",
+             f"| an edit, recalculated and repainted | {ms(edit):.2f} ms | {wall(edit):.2f} ms | "
+             f"< 16 ms (one frame) |",
+             f"| the engine alone (plan and its baseline) | {ms(engine):.3f} ms | — | — |"]
+    base = runs["BM_EditAt100Parts"]
+    lines.append(f"| 100 parts: an edit (baseline of the rows below) | {ms(base):.2f} ms | "
+                 f"{wall(base):.2f} ms | < 16 ms |")
+    for label, name in (("100 parts: a part added", "BM_AddPartAt100"),
+                        ("100 parts: a part removed", "BM_RemovePartAt100"),
+                        ("100 parts: an add undone", "BM_UndoAt100")):
+        r = ratio_of(ratios, name)
+        lines.append(f"| {label} | {ms(runs[name]):.2f} ms ({r[2]:.2f} × the edit) | "
+                     f"{wall(runs[name]):.2f} ms | ≤ {r[3]:g} × the edit |")
+    held = runs["BM_HeldCtrlN99/iterations:2"]
+    per_key = ratio_of(ratios, "BM_HeldCtrlN99/key")
+    lines.append(f"| Ctrl+N held, 99 keys from 1 part to 100, until idle | {ms(held):.0f} ms "
+                 f"({per_key[2]:.2f} × the edit a key) | {wall(held):.0f} ms | ≤ {per_key[3]:g} × "
+                 f"the edit a key |")
+    return lines
 
 
 def startup_table(build):
@@ -195,7 +213,8 @@ def report(build):
         "", *ui, "",
         "Planner (`gjj_planner_bench`, offscreen): a 30-year plan of a provident and an LPR part "
         "with eight prepayments and four spread changes; one edit of an amount, then the engine "
-        "run, and the whole window repainted.",
+        "run, and the whole window repainted; then a plan of 100 parts, where adding, removing "
+        "and undoing a part stand against an edit of that plan.",
         "", *planner, "",
         "Start-up (`scripts/startup_bench.sh`, median of 9 launches under Xvfb, launch to window "
         "mapped):",

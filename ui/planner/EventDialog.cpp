@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -10,10 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 
 #include "Accessibility.h"
+#include "EditorFields.h"
 #include "ErrorReport.h"
 #include "MoneyField.h"
 #include "PlanCaptions.h"
@@ -90,10 +89,7 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
   setFont(PlannerFont());
   auto* form = new QFormLayout(this);
 
-  date = new QDateEdit(this);
-  date->setCalendarPopup(true);
-  date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  date->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
+  date = new DateField(this);
   date->setDate(ToQDate(initial.date));
   form->addRow(QStringLiteral("日期："), date);
 
@@ -137,10 +133,9 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
   auto* spread_page = new QWidget(pages_);
   auto* spread_form = new QFormLayout(spread_page);
   spread_form->setContentsMargins(0, 0, 0, 0);
-  spread = new QSpinBox(spread_page);
-  spread->setRange(-1000, 1000);
-  spread->setSuffix(QStringLiteral(" 基点"));
-  spread_form->addRow(QStringLiteral("新加点："), spread);
+  spread = new WholeNumberField(-1000, 1000, QStringLiteral("加点"), QStringLiteral("基点"),
+                                spread_page);
+  spread_form->addRow(QStringLiteral("新加点（基点）："), spread);
   pages_->addWidget(prepay_page);
   pages_->addWidget(rate_page);
   pages_->addWidget(spread_page);
@@ -154,6 +149,8 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
   form->addRow(buttons);
 
   for (QFormLayout* each : {form, prepay_form, rate_form, spread_form}) TieFormLabels(*each);
+  TieLabel(qobject_cast<QLabel*>(form->labelForField(date)), date->Edit());
+  date->SetAccessibleName(date->Edit()->accessibleName());
   amount->setAccessibleName(QStringLiteral("提前还款金额"));
 
   // The initial event's values; the other pages keep sensible defaults.
@@ -177,11 +174,10 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
     Update();
   });
   connect(amount, &MoneyField::edited, this, &EventDialog::Update);
-  connect(amount->Unit(), &QComboBox::currentIndexChanged, this, &EventDialog::Update);
   connect(rate, &QLineEdit::textEdited, this, &EventDialog::Update);
-  connect(date, &QDateEdit::dateChanged, this, &EventDialog::Update);
+  connect(date, &DateField::edited, this, &EventDialog::Update);
   connect(part, &QComboBox::currentIndexChanged, this, &EventDialog::Update);
-  connect(spread, &QSpinBox::valueChanged, this, &EventDialog::Update);
+  connect(spread, &WholeNumberField::edited, this, &EventDialog::Update);
   for (QRadioButton* strategy : {shorten, lower})
     connect(strategy, &QRadioButton::toggled, this, &EventDialog::Update);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -192,18 +188,24 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
 void EventDialog::Update() {
   QString problem;
   QWidget* field = nullptr;
-  if (action->currentIndex() == kPrepay && !amount->Value()) {
+  if (!date->Value()) {
+    problem = date->Problem();
+    field = date->Edit();
+  } else if (action->currentIndex() == kPrepay && !amount->Value()) {
     problem = amount->FormatProblem();
     field = amount->Edit();
   } else if (action->currentIndex() == kRate && !PercentTextToRate(rate->text())) {
     problem = QStringLiteral("年利率须为数字，最多四位小数，如 3.85");
     field = rate;
+  } else if (action->currentIndex() == kSpread && !spread->Value()) {
+    problem = spread->Problem();
+    field = spread;
   } else if (const auto found = EventProblem(plan_, *Result())) {
     const auto& [error, own_value] = *found;
     problem = PlannerMessage(error);
     const std::string& path = error.field;
     const auto is = [&](const char* key) { return path.ends_with(key); };
-    field = is(".date")     ? static_cast<QWidget*>(date)
+    field = is(".date")     ? static_cast<QWidget*>(date->Edit())
             : !own_value    ? static_cast<QWidget*>(part)  // the event does not fit its part
             : is(".prepay") ? static_cast<QWidget*>(amount->Edit())
             : is(".rate")   ? static_cast<QWidget*>(rate)
@@ -214,8 +216,10 @@ void EventDialog::Update() {
 }
 
 std::optional<plan::Event> EventDialog::Result() const {
+  const auto day = date->Value();
+  if (!day) return std::nullopt;
   plan::Event event;
-  event.date = ToPlanDate(date->date());
+  event.date = ToPlanDate(*day);
   event.part = part->currentIndex();
   switch (action->currentIndex()) {
     case kPrepay: {
@@ -231,9 +235,12 @@ std::optional<plan::Event> EventDialog::Result() const {
       event.action = plan::RateChange{*annual};
       break;
     }
-    default:
-      event.action = plan::SpreadChange{spread->value()};
+    default: {
+      const auto spread_bp = spread->Value();
+      if (!spread_bp) return std::nullopt;
+      event.action = plan::SpreadChange{*spread_bp};
       break;
+    }
   }
   return event;
 }

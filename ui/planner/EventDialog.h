@@ -9,17 +9,17 @@
 #include "PlanTypes.h"
 
 class QComboBox;
-class QDateEdit;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 
 namespace gjj {
 
+class DateField;
 class MoneyField;
+class WholeNumberField;
 
 // A short description of an event for the list: "提前还款 20 万元 · 缩短年限", "利率改为 3.6%",
 // "加点改为 -60 基点".
@@ -32,20 +32,20 @@ class EventDialog : public QDialog {
   EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
               QWidget* parent = nullptr);
 
-  // The event as the fields say; nullopt while a typed amount or rate is not a number. OK is
+  // The event as the fields say; nullopt while a typed value is not one. OK is
   // refused, with the reason under the form, while the plan would refuse the event.
   std::optional<plan::Event> Result() const;
 
   enum Action { kPrepay, kRate, kSpread };
 
-  QDateEdit* date = nullptr;
+  DateField* date = nullptr;
   QComboBox* part = nullptr;
   QComboBox* action = nullptr;  // 提前还款, 利率调整, 加点调整
   MoneyField* amount = nullptr;
   QRadioButton* shorten = nullptr;
   QRadioButton* lower = nullptr;
   QLineEdit* rate = nullptr;
-  QSpinBox* spread = nullptr;
+  WholeNumberField* spread = nullptr;
   QLabel* message = nullptr;
   QDialogButtonBox* buttons = nullptr;
 

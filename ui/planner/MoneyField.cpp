@@ -29,6 +29,9 @@ MoneyField::MoneyField(QWidget* parent)
     const auto fen = shown_unit == 0 ? WanTextToFen(text) : YuanTextToFen(text);
     shown_unit = index;
     if (fen) edit_->setText(index == 0 ? FenToWanText(*fen) : FenToYuanText(*fen));
+    // A text that was no amount in the old unit may be one in the new (or the other way): it is
+    // checked again as if typed.
+    emit edited();
   });
 }
 

@@ -32,7 +32,7 @@ class MoneyField : public QWidget {
   void setAccessibleName(const QString& name);
 
  signals:
-  void edited();  // the user changed the text
+  void edited();  // the user changed the text or the unit
 
  private:
   QLineEdit* edit_;

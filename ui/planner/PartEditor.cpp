@@ -8,11 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "EditorFields.h"
 #include "ErrorReport.h"
 #include "MoneyField.h"
 #include "PlanCaptions.h"
@@ -31,12 +32,12 @@ QLabel* Caption(QWidget* parent, const char* text) {
   return label;
 }
 
-QSpinBox* MakeSpin(QWidget* parent, int low, int high, const char* suffix) {
-  auto* spin = new QSpinBox(parent);
-  spin->setRange(low, high);
-  spin->setSuffix(QString::fromUtf8(suffix));
-  spin->setKeyboardTracking(true);
-  return spin;
+WholeNumberField* MakeWhole(QWidget* parent, int low, int high, const char* what,
+                            const char* unit) {
+  auto* field =
+      new WholeNumberField(low, high, QString::fromUtf8(what), QString::fromUtf8(unit), parent);
+  field->setMaximumWidth(80);
+  return field;
 }
 
 QString PartTitle(int index, plan::PartKind kind) {
@@ -53,10 +54,25 @@ plan::LprTenor TenorForTerm(int months) {
 }  // namespace
 
 PartEditor::PartEditor(PlanDocument& document, int index, QWidget* parent)
-    : QGroupBox(parent), document_(document), index_(index) {
-  setObjectName(QStringLiteral("Part%1").arg(index));
+    : QGroupBox(parent), document_(&document), index_(index) {
   Build();
+  SetIndex(index);
+}
+
+void PartEditor::SetIndex(int index) {
+  index_ = index;
+  run_start_.reset();
+  setObjectName(QStringLiteral("Part%1").arg(index));
   Describe();
+}
+
+void PartEditor::ForgetTyped() {
+  if (!HasInputErrors()) return;
+  if (amount_unparsed_) ShowPlannerMessage(*amount_msg_, amount->Edit(), {});
+  if (term_unparsed_) ShowPlannerMessage(*term_msg_, years, {});
+  if (rate_unparsed_ || spread_unparsed_)
+    ShowPlannerMessage(*rate_msg_, rate_unparsed_ ? static_cast<QWidget*>(fixed_rate) : spread, {});
+  amount_unparsed_ = rate_unparsed_ = term_unparsed_ = spread_unparsed_ = false;
 }
 
 void PartEditor::Build() {
@@ -87,11 +103,13 @@ void PartEditor::Build() {
   amount_msg_ = MakeErrorLabel(this, "AmountMessage");
   grid->addWidget(amount_msg_, row++, 1);
 
-  years = MakeSpin(this, 0, 9999, " 年");  // beyond the rule, so a file's term shows as it is
-  months = MakeSpin(this, 0, 11, " 个月");
+  years = MakeWhole(this, 0, 9999, "年数", "年");  // beyond the rule, so a file's term shows
+  months = MakeWhole(this, 0, 11, "月数", "个月");
   auto* term = new QHBoxLayout;
   term->addWidget(years);
+  term->addWidget(Caption(this, "年"));
   term->addWidget(months);
+  term->addWidget(Caption(this, "个月"));
   term->addStretch();
   QLabel* term_label = Caption(this, "期限：");
   grid->addWidget(term_label, row, 0);
@@ -140,11 +158,14 @@ void PartEditor::Build() {
   tenor->addItem(QStringLiteral("1 年期 LPR"));
   tenor->addItem(QStringLiteral("5 年期 LPR"));
   SetTextColour(tenor, kPlannerMaroon);
-  spread = MakeSpin(lpr_page, -1000, 1000, " 基点");
+  spread = MakeWhole(lpr_page, -1000, 1000, "加点", "基点");
   QLabel* spread_label = Caption(lpr_page, "加点：");
+  auto* spread_row = new QHBoxLayout;
+  spread_row->addWidget(spread);
+  spread_row->addWidget(Caption(lpr_page, "基点"));
   lpr_grid->addWidget(tenor, 0, 0);
   lpr_grid->addWidget(spread_label, 0, 1);
-  lpr_grid->addWidget(spread, 0, 2);
+  lpr_grid->addLayout(spread_row, 0, 2);
   reprice_january = new QRadioButton(QStringLiteral("每年 1 月 1 日"), lpr_page);
   reprice_anniversary = new QRadioButton(QStringLiteral("放款周年日"), lpr_page);
   auto* reprice_group = new QButtonGroup(lpr_page);
@@ -211,8 +232,8 @@ void PartEditor::Build() {
             Change(QStringLiteral("更改贷款类型"), {}, [&](plan::Part& p) { p.kind = chosen; });
           }));
   connect(amount, &MoneyField::edited, this, guarded([this] { AmountEdited(); }));
-  connect(years, &QSpinBox::valueChanged, this, guarded([this] { TermEdited(); }));
-  connect(months, &QSpinBox::valueChanged, this, guarded([this] { TermEdited(); }));
+  connect(years, &WholeNumberField::edited, this, guarded([this] { TermEdited(); }));
+  connect(months, &WholeNumberField::edited, this, guarded([this] { TermEdited(); }));
   for (auto* button : {installment, principal}) {
     connect(button, &QRadioButton::clicked, this, guarded([this] {
               const auto chosen =
@@ -224,7 +245,7 @@ void PartEditor::Build() {
           [this](int index) { Guarded([&] { ModelChosen(index); }); });
   connect(fixed_rate, &QLineEdit::textEdited, this, guarded([this] { FixedRateEdited(); }));
   connect(tenor, &QComboBox::activated, this, guarded([this] { LprEdited(); }));
-  connect(spread, &QSpinBox::valueChanged, this, guarded([this] { LprEdited(); }));
+  connect(spread, &WholeNumberField::edited, this, guarded([this] { LprEdited(); }));
   for (auto* button : {reprice_january, reprice_anniversary})
     connect(button, &QRadioButton::clicked, this, guarded([this] { LprEdited(); }));
   connect(home, &QComboBox::activated, this, guarded([this] {
@@ -233,7 +254,7 @@ void PartEditor::Build() {
                    [&](plan::Part& p) { p.rate = plan::ProvidentRate{chosen}; });
           }));
   connect(duplicate, &QToolButton::clicked, this, guarded([this] {
-            document_.Edit(QStringLiteral("复制贷款"), {}, [this](plan::Plan& p) {
+            document_->Edit(QStringLiteral("复制贷款"), {}, [this](plan::Plan& p) {
               const auto at = p.parts.begin() + index_;
               p.parts.insert(at + 1, *at);
               // Events keep pointing at the parts they were made for.
@@ -242,7 +263,7 @@ void PartEditor::Build() {
             });
           }));
   connect(remove, &QToolButton::clicked, this, guarded([this] {
-            document_.Edit(QStringLiteral("删除贷款"), {}, [this](plan::Plan& p) {
+            document_->Edit(QStringLiteral("删除贷款"), {}, [this](plan::Plan& p) {
               p.parts.erase(p.parts.begin() + index_);
               // The removed part's events go with it; later parts move down by one.
               std::erase_if(p.events, [this](const plan::Event& e) { return e.part == index_; });
@@ -255,6 +276,13 @@ void PartEditor::Build() {
                          static_cast<QWidget*>(years), static_cast<QWidget*>(months),
                          static_cast<QWidget*>(spread)}) {
     field->installEventFilter(this);
+  }
+  // The editor is long: the wheel scrolls it past fields without changing them.
+  for (QWidget* field :
+       {static_cast<QWidget*>(kind), static_cast<QWidget*>(amount->Unit()),
+        static_cast<QWidget*>(years), static_cast<QWidget*>(months), static_cast<QWidget*>(model),
+        static_cast<QWidget*>(tenor), static_cast<QWidget*>(spread), static_cast<QWidget*>(home)}) {
+    GuardWheel(field);
   }
 }
 
@@ -270,11 +298,14 @@ void PartEditor::Describe() {
 void PartEditor::Change(const QString& text, const QString& field,
                         const std::function<void(plan::Part&)>& change) {
   const int index = index_;
-  document_.Edit(text,
-                 field.isEmpty() ? QString() : QStringLiteral("parts[%1].%2").arg(index).arg(field),
-                 [&](plan::Plan& p) {
-                   if (index < static_cast<int>(p.parts.size())) change(p.parts[index]);
-                 });
+  const bool was_changing = changing_;
+  changing_ = true;
+  const auto done = qScopeGuard([&] { changing_ = was_changing; });
+  document_->Edit(
+      text, field.isEmpty() ? QString() : QStringLiteral("parts[%1].%2").arg(index).arg(field),
+      [&](plan::Plan& p) {
+        if (index < static_cast<int>(p.parts.size())) change(p.parts[index]);
+      });
 }
 
 void PartEditor::SetInputError(QLabel* label, QWidget* field, const QString& text) {
@@ -282,11 +313,20 @@ void PartEditor::SetInputError(QLabel* label, QWidget* field, const QString& tex
   emit inputErrorsChanged();
 }
 
+const plan::Part& PartEditor::RunStart() {
+  if (!run_start_) run_start_ = document_->Plan().parts.at(static_cast<std::size_t>(index_));
+  return *run_start_;
+}
+
 void PartEditor::AmountEdited() {
+  const plan::Fen before = RunStart().amount;
   const auto fen = amount->Value();
   amount_unparsed_ = !fen;
   if (!fen) {
     SetInputError(amount_msg_, amount->Edit(), amount->FormatProblem());
+    // What the first keys of this text made of the amount does not stay behind it.
+    Change(QStringLiteral("更改金额"), QStringLiteral("amount"),
+           [&](plan::Part& p) { p.amount = before; });
     return;
   }
   SetInputError(amount_msg_, amount->Edit(), {});
@@ -295,7 +335,18 @@ void PartEditor::AmountEdited() {
 }
 
 void PartEditor::TermEdited() {
-  const int total = years->value() * 12 + months->value();
+  const int before = RunStart().months;
+  const auto whole_years = years->Value();
+  const auto extra_months = months->Value();
+  term_unparsed_ = !whole_years || !extra_months;
+  if (term_unparsed_) {
+    SetInputError(term_msg_, years, whole_years ? months->Problem() : years->Problem());
+    Change(QStringLiteral("更改期限"), QStringLiteral("months"),
+           [&](plan::Part& p) { p.months = before; });
+    return;
+  }
+  SetInputError(term_msg_, years, {});
+  const int total = *whole_years * 12 + *extra_months;
   Change(QStringLiteral("更改期限"), QStringLiteral("months"),
          [&](plan::Part& p) { p.months = total; });
 }
@@ -323,6 +374,7 @@ void PartEditor::ModelChosen(int index) {
 }
 
 void PartEditor::FixedRateEdited() {
+  const plan::RateModel before = RunStart().rate;
   const auto rate = PercentTextToRate(fixed_rate->text());
   rate_unparsed_ = !rate;
   if (!rate) {
@@ -330,6 +382,8 @@ void PartEditor::FixedRateEdited() {
                   fixed_rate->text().trimmed().isEmpty()
                       ? QStringLiteral("请输入年利率")
                       : QStringLiteral("年利率须为数字，最多四位小数，如 3.85"));
+    Change(QStringLiteral("更改利率"), QStringLiteral("rate"),
+           [&](plan::Part& p) { p.rate = before; });
     return;
   }
   SetInputError(rate_msg_, fixed_rate, {});
@@ -338,9 +392,18 @@ void PartEditor::FixedRateEdited() {
 }
 
 void PartEditor::LprEdited() {
+  const plan::RateModel before = RunStart().rate;
+  const auto spread_bp = spread->Value();
+  spread_unparsed_ = !spread_bp;
+  if (!spread_bp) {
+    SetInputError(rate_msg_, spread, spread->Problem());
+    Change(QStringLiteral("更改 LPR 利率"), QStringLiteral("rate.lpr"),
+           [&](plan::Part& p) { p.rate = before; });
+    return;
+  }
+  SetInputError(rate_msg_, spread, {});
   const plan::LprRate lpr{
-      tenor->currentIndex() == 0 ? plan::LprTenor::OneYear : plan::LprTenor::FiveYear,
-      spread->value(),
+      tenor->currentIndex() == 0 ? plan::LprTenor::OneYear : plan::LprTenor::FiveYear, *spread_bp,
       reprice_anniversary->isChecked() ? plan::Reprice::Anniversary : plan::Reprice::January};
   Change(QStringLiteral("更改 LPR 利率"), QStringLiteral("rate.lpr"),
          [&](plan::Part& p) { p.rate = lpr; });
@@ -351,12 +414,15 @@ void PartEditor::Load(const plan::Part& part, bool can_remove) {
                                    QSignalBlocker(months), QSignalBlocker(model),
                                    QSignalBlocker(tenor),  QSignalBlocker(spread),
                                    QSignalBlocker(home),   QSignalBlocker(fixed_rate)};
+  if (!changing_) run_start_.reset();  // changed elsewhere (undo, another part): a new run
   setTitle(PartTitle(index_, part.kind));
   kind->setCurrentIndex(part.kind == plan::PartKind::Provident ? 0 : 1);
   // A typed amount the plan could not take stays as typed, with its message.
   if (!amount_unparsed_) amount->SetValue(part.amount);
-  years->setValue(part.months / 12);
-  months->setValue(part.months % 12);
+  if (!term_unparsed_) {
+    years->setValue(part.months / 12);
+    months->setValue(part.months % 12);
+  }
   (part.method == plan::Method::Installment ? installment : principal)->setChecked(true);
   remove->setEnabled(can_remove);
 
@@ -367,7 +433,7 @@ void PartEditor::Load(const plan::Part& part, bool can_remove) {
   } else if (const auto* lpr = std::get_if<plan::LprRate>(&part.rate)) {
     page = kLprPage;
     tenor->setCurrentIndex(lpr->tenor == plan::LprTenor::OneYear ? 0 : 1);
-    spread->setValue(lpr->spread_bp);
+    if (!spread_unparsed_) spread->setValue(lpr->spread_bp);
     (lpr->reprice == plan::Reprice::January ? reprice_january : reprice_anniversary)
         ->setChecked(true);
   } else if (const auto* provident = std::get_if<plan::ProvidentRate>(&part.rate)) {
@@ -377,6 +443,10 @@ void PartEditor::Load(const plan::Part& part, bool can_remove) {
   if (page != kFixedPage && rate_unparsed_) {
     rate_unparsed_ = false;  // the typed fixed rate no longer applies
     SetInputError(rate_msg_, fixed_rate, {});
+  }
+  if (page != kLprPage && spread_unparsed_) {
+    spread_unparsed_ = false;  // nor a typed spread
+    SetInputError(rate_msg_, spread, {});
   }
   model->setCurrentIndex(page);
   rate_pages_->setCurrentIndex(page);
@@ -392,11 +462,11 @@ void PartEditor::ShowErrors(const std::vector<std::pair<QString, QString>>& erro
     if (slot.isEmpty()) slot = text;
   }
   if (!amount_unparsed_) ShowPlannerMessage(*amount_msg_, amount->Edit(), amount_text);
-  ShowPlannerMessage(*term_msg_, years, term_text);
+  if (!term_unparsed_) ShowPlannerMessage(*term_msg_, years, term_text);
   QWidget* rate_field = model->currentIndex() == kFixedPage ? static_cast<QWidget*>(fixed_rate)
                         : model->currentIndex() == kLprPage ? static_cast<QWidget*>(spread)
                                                             : static_cast<QWidget*>(home);
-  if (!rate_unparsed_) ShowPlannerMessage(*rate_msg_, rate_field, rate_text);
+  if (!rate_unparsed_ && !spread_unparsed_) ShowPlannerMessage(*rate_msg_, rate_field, rate_text);
   ShowPlannerMessage(*part_msg_, this, part_text);
 }
 
@@ -407,7 +477,10 @@ void PartEditor::ShowRateNow(std::optional<plan::Rate> rate, const QString& tabl
 }
 
 bool PartEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) document_.BreakMerge();
+  if (event->type() == QEvent::FocusOut) {
+    document_->BreakMerge();
+    run_start_.reset();
+  }
   return QGroupBox::eventFilter(watched, event);
 }
 
@@ -419,7 +492,7 @@ std::vector<QWidget*> PartEditor::TabChain() const {
 }
 
 bool PartEditor::HasInputErrors() const {
-  return amount_unparsed_ || rate_unparsed_;
+  return amount_unparsed_ || rate_unparsed_ || term_unparsed_ || spread_unparsed_;
 }
 
 }  // namespace gjj

@@ -13,13 +13,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 class QToolButton;
 
 namespace gjj {
 
 class MoneyField;
+class WholeNumberField;
 class PlanDocument;
 
 class PartEditor : public QGroupBox {
@@ -28,6 +28,12 @@ class PartEditor : public QGroupBox {
   PartEditor(PlanDocument& document, int index, QWidget* parent = nullptr);
 
   int Index() const { return index_; }
+  // The part now shown is the plan's `index`th (parts before it were added or removed).
+  void SetIndex(int index);
+  // Drops typed texts the plan never took, with their messages: the part shown is another one.
+  void ForgetTyped();
+  // Shows a part of another scenario's plan from now on.
+  void SetDocument(PlanDocument& document) { document_ = &document; }
   // Shows the part as the document has it, leaving text that already says the same alone.
   void Load(const plan::Part& part, bool can_remove);
   // Messages for this part's fields: the path after "parts[K]" ("amount", "rate.fixed", ...)
@@ -43,14 +49,14 @@ class PartEditor : public QGroupBox {
   // The controls, for tests and for the window's focus.
   QComboBox* kind = nullptr;
   MoneyField* amount = nullptr;
-  QSpinBox* years = nullptr;
-  QSpinBox* months = nullptr;
+  WholeNumberField* years = nullptr;
+  WholeNumberField* months = nullptr;
   QRadioButton* installment = nullptr;
   QRadioButton* principal = nullptr;
   QComboBox* model = nullptr;  // 固定利率, LPR, 公积金利率
   QLineEdit* fixed_rate = nullptr;
   QComboBox* tenor = nullptr;  // 1 年期, 5 年期
-  QSpinBox* spread = nullptr;
+  WholeNumberField* spread = nullptr;
   QRadioButton* reprice_january = nullptr;
   QRadioButton* reprice_anniversary = nullptr;
   QComboBox* home = nullptr;  // 首套, 二套
@@ -75,8 +81,11 @@ class PartEditor : public QGroupBox {
   void FixedRateEdited();
   void LprEdited();
   void SetInputError(QLabel* label, QWidget* field, const QString& text);
+  // The part as it was when the field being typed in was entered: a text refused puts its value
+  // back to this, not to what its first keys made.
+  const plan::Part& RunStart();
 
-  PlanDocument& document_;
+  PlanDocument* document_;
   int index_;
   QStackedWidget* rate_pages_ = nullptr;
   QLabel* amount_msg_ = nullptr;
@@ -85,6 +94,10 @@ class PartEditor : public QGroupBox {
   QLabel* part_msg_ = nullptr;
   bool amount_unparsed_ = false;
   bool rate_unparsed_ = false;
+  bool term_unparsed_ = false;
+  bool spread_unparsed_ = false;
+  std::optional<plan::Part> run_start_;
+  bool changing_ = false;  // within an edit of this part's own
 };
 
 }  // namespace gjj

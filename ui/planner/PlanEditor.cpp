@@ -1,17 +1,22 @@
 #include "PlanEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "EditorFields.h"
 #include "ErrorReport.h"
 #include "EventList.h"
 #include "PartEditor.h"
@@ -23,12 +28,15 @@
 namespace gjj {
 namespace {
 
-QDateEdit* MakeDateEdit(QWidget* parent) {
-  auto* edit = new QDateEdit(parent);
-  edit->setCalendarPopup(true);
-  edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
-  return edit;
+// Where `shorter` becomes `longer` by one part put in, if it does.
+std::optional<std::size_t> InsertedAt(const std::vector<plan::Part>& shorter,
+                                      const std::vector<plan::Part>& longer) {
+  if (longer.size() != shorter.size() + 1) return std::nullopt;
+  std::size_t at = 0;
+  while (at < shorter.size() && shorter[at] == longer[at]) ++at;
+  for (std::size_t k = at; k < shorter.size(); ++k)
+    if (shorter[k] != longer[k + 1]) return std::nullopt;
+  return at;
 }
 
 // "parts[2].rate.fixed" -> {2, "rate.fixed"}; "events[0]" -> {0, ""}.
@@ -66,21 +74,23 @@ PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
   form->addRow(name_label, name);
   TieLabel(name_label, name);
 
-  start = MakeDateEdit(this);
+  start = new DateField(this);
   auto* start_label = new QLabel(QStringLiteral("放款日："), this);
   form->addRow(start_label, start);
-  TieLabel(start_label, start);
+  TieLabel(start_label, start->Edit());
+  start->SetAccessibleName(start->Edit()->accessibleName());
   start_msg_ = MakeErrorLabel(this, "StartMessage");
   form->addRow(QString(), start_msg_);
 
   first_due_set = new QCheckBox(QStringLiteral("指定"), this);
-  first_due = MakeDateEdit(this);
+  first_due = new DateField(this);
   auto* due_row = new QHBoxLayout;
   due_row->addWidget(first_due, 1);
   due_row->addWidget(first_due_set);
   auto* due_label = new QLabel(QStringLiteral("首次还款日："), this);
   form->addRow(due_label, due_row);
-  TieLabel(due_label, first_due);
+  TieLabel(due_label, first_due->Edit());
+  first_due->SetAccessibleName(first_due->Edit()->accessibleName());
   first_due_set->setAccessibleName(QStringLiteral("指定首次还款日"));
   first_due_set->setAccessibleDescription(QStringLiteral("不指定时为放款日后一个月的同一天"));
   first_due_msg_ = MakeErrorLabel(this, "FirstDueMessage");
@@ -113,26 +123,49 @@ PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
                       [&](plan::Plan& p) { p.name = text; });
     });
   });
-  connect(start, &QDateEdit::dateChanged, this, [this](QDate date) {
-    Guarded([&] {
-      if (document_ == nullptr) return;
-      document_->Edit(QStringLiteral("更改放款日"), QStringLiteral("start"),
-                      [&](plan::Plan& p) { p.start = ToPlanDate(date); });
-    });
-  });
-  connect(first_due, &QDateEdit::dateChanged, this,
-          [this] { Guarded([this] { FirstDueEdited(); }); });
+  connect(start, &DateField::edited, this, [this] { Guarded([this] { StartEdited(); }); });
+  connect(first_due, &DateField::edited, this, [this] { Guarded([this] { FirstDueEdited(); }); });
   connect(first_due_set, &QCheckBox::clicked, this,
           [this] { Guarded([this] { FirstDueEdited(); }); });
   connect(add_part, &QPushButton::clicked, this, [this] { Guarded([this] { AddPart(); }); });
-  for (QWidget* field : {static_cast<QWidget*>(name), static_cast<QWidget*>(start),
-                         static_cast<QWidget*>(first_due)}) {
+  for (QWidget* field : {static_cast<QWidget*>(name), static_cast<QWidget*>(start->Edit()),
+                         static_cast<QWidget*>(first_due->Edit())}) {
     field->installEventFilter(this);
+  }
+  // Tab runs top to bottom: the plan's fields, the parts (put in after the check box), then the
+  // buttons and events.
+  setTabOrder(name, start->Edit());
+  setTabOrder(start->Edit(), first_due->Edit());
+  setTabOrder(first_due->Edit(), first_due_set);
+  setTabOrder(first_due_set, add_part);
+  // The editor sits in a scroll area: whatever takes the focus, by key, click or a new part,
+  // comes into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == nullptr || !isAncestorOf(now) || scroll_pending_) return;
+    scroll_pending_ = true;
+    // After the layout has placed a part just added.
+    QTimer::singleShot(0, this, [this] { ScrollToFocus(); });
+  });
+}
+
+void PlanEditor::ScrollToFocus() {
+  scroll_pending_ = false;
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr || !isAncestorOf(focused)) return;
+  for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      area->ensureWidgetVisible(focused);
+      return;
+    }
   }
 }
 
 bool PlanEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && document_ != nullptr) document_->BreakMerge();
+  if (event->type() == QEvent::FocusOut && document_ != nullptr) {
+    document_->BreakMerge();
+    run_start_.reset();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -140,25 +173,65 @@ void PlanEditor::SetDocument(PlanDocument* document) {
   if (document_ != nullptr) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
   events_->SetDocument(document);
-  RebuildParts(0);  // a new scenario: no typed leftovers of the old one
-  if (document_ == nullptr) return;
+  // A new scenario: no typed leftovers of the old one.
+  for (PartEditor* editor : parts_) {
+    editor->ForgetTyped();
+    if (document_ != nullptr) editor->SetDocument(*document_);
+  }
+  shown_parts_.clear();
+  start_unparsed_ = first_due_unparsed_ = false;
+  ShowPlannerMessage(*start_msg_, start->Edit(), {});
+  ShowPlannerMessage(*first_due_msg_, first_due->Edit(), {});
+  if (document_ == nullptr) {
+    while (!parts_.empty()) RemovePart(static_cast<int>(parts_.size()) - 1);
+    return;
+  }
   connect(document_, &PlanDocument::planChanged, this, [this] { Guarded([this] { Load(); }); });
   Load();
+}
+
+void PlanEditor::EditRun(const QString& text, const QString& field,
+                         const std::function<void(plan::Plan&)>& change) {
+  editing_ = true;
+  const auto done = qScopeGuard([this] { editing_ = false; });
+  document_->Edit(text, field, change);
+}
+
+void PlanEditor::StartEdited() {
+  if (document_ == nullptr) return;
+  const auto date = start->Value();
+  start_unparsed_ = !date;
+  ShowPlannerMessage(*start_msg_, start->Edit(), start->Problem());
+  emit inputErrorsChanged();
+  // A refused text puts back the date from before it was typed, not what its first keys made.
+  if (!run_start_) run_start_ = document_->Plan();
+  const plan::Date shown = date ? ToPlanDate(*date) : run_start_->start;
+  EditRun(QStringLiteral("更改放款日"), QStringLiteral("start"),
+          [&](plan::Plan& p) { p.start = shown; });
 }
 
 void PlanEditor::FirstDueEdited() {
   if (document_ == nullptr) return;
   first_due->setEnabled(first_due_set->isChecked());
   const bool set = first_due_set->isChecked();
-  const plan::Date date = ToPlanDate(first_due->date());
-  document_->Edit(QStringLiteral("更改首次还款日"), QStringLiteral("first_due"),
-                  [&](plan::Plan& p) {
-                    if (set) {
-                      p.first_due = date;
-                    } else {
-                      p.first_due.reset();
-                    }
-                  });
+  const auto typed = first_due->Value();
+  // Unchecked, the field shows the date that follows from the start: its text does not count.
+  first_due_unparsed_ = set && !typed;
+  ShowPlannerMessage(*first_due_msg_, first_due->Edit(),
+                     first_due_unparsed_ ? first_due->Problem() : QString());
+  emit inputErrorsChanged();
+  if (!run_start_) run_start_ = document_->Plan();
+  const std::optional<plan::Date> before = run_start_->first_due;
+  const plan::Date date = typed ? ToPlanDate(*typed) : plan::FirstDue(document_->Plan());
+  EditRun(QStringLiteral("更改首次还款日"), QStringLiteral("first_due"), [&](plan::Plan& p) {
+    if (first_due_unparsed_) {
+      p.first_due = before;
+    } else if (set) {
+      p.first_due = date;
+    } else {
+      p.first_due.reset();
+    }
+  });
 }
 
 void PlanEditor::AddPart() {
@@ -168,43 +241,71 @@ void PlanEditor::AddPart() {
   if (!parts_.empty()) parts_.back()->TabChain().front()->setFocus(Qt::OtherFocusReason);
 }
 
-void PlanEditor::RebuildParts(int count) {
-  for (PartEditor* editor : parts_) {
-    // An editor may be the sender of the edit that removed it: let its signal finish first.
-    editor->hide();
-    editor->deleteLater();
-  }
-  parts_.clear();
-  for (int k = 0; k < count; ++k) {
-    auto* editor = new PartEditor(*document_, k, this);
-    parts_layout_->addWidget(editor);
-    connect(editor, &PartEditor::inputErrorsChanged, this, &PlanEditor::inputErrorsChanged);
-    parts_.push_back(editor);
-  }
+void PlanEditor::InsertPart(int at) {
+  auto* editor = new PartEditor(*document_, at, this);
+  parts_layout_->insertWidget(at, editor);
+  connect(editor, &PartEditor::inputErrorsChanged, this, &PlanEditor::inputErrorsChanged);
+  parts_.insert(parts_.begin() + at, editor);
+  for (std::size_t k = static_cast<std::size_t>(at) + 1; k < parts_.size(); ++k)
+    parts_[k]->SetIndex(static_cast<int>(k));
   // Tab runs top to bottom: the plan's fields, each part in turn, then the buttons and events.
-  QWidget* previous = first_due_set;
-  for (PartEditor* editor : parts_) {
-    for (QWidget* w : editor->TabChain()) {
-      setTabOrder(previous, w);
-      previous = w;
-    }
+  // A new editor's fields join the chain at its end: they move in after the part before.
+  QWidget* previous = at == 0 ? static_cast<QWidget*>(first_due_set)
+                              : parts_[static_cast<std::size_t>(at) - 1]->TabChain().back();
+  for (QWidget* w : editor->TabChain()) {
+    setTabOrder(previous, w);
+    previous = w;
   }
-  setTabOrder(previous, add_part);
+}
+
+void PlanEditor::RemovePart(int at) {
+  PartEditor* editor = parts_[static_cast<std::size_t>(at)];
+  // An editor may be the sender of the edit that removed it: let its signal finish first.
+  editor->hide();
+  editor->deleteLater();
+  parts_.erase(parts_.begin() + at);
+  for (std::size_t k = static_cast<std::size_t>(at); k < parts_.size(); ++k)
+    parts_[k]->SetIndex(static_cast<int>(k));
+}
+
+void PlanEditor::SyncParts(const std::vector<plan::Part>& parts) {
+  if (parts_.size() == parts.size()) return;
+  if (const auto added = InsertedAt(shown_parts_, parts);
+      added && shown_parts_.size() == parts_.size()) {
+    InsertPart(static_cast<int>(*added));
+    return;
+  }
+  if (const auto removed = InsertedAt(parts, shown_parts_);
+      removed && shown_parts_.size() == parts_.size()) {
+    RemovePart(static_cast<int>(*removed));
+    return;
+  }
+  // Any other change: the editors show the parts in order, without typed leftovers.
+  for (PartEditor* editor : parts_) editor->ForgetTyped();
+  while (parts_.size() > parts.size()) RemovePart(static_cast<int>(parts_.size()) - 1);
+  while (parts_.size() < parts.size()) InsertPart(static_cast<int>(parts_.size()));
 }
 
 void PlanEditor::Load() {
+  if (!editing_) run_start_.reset();  // changed elsewhere: typing starts a new run
   const plan::Plan& plan = document_->Plan();
   {
     const QSignalBlocker b1(name), b2(start), b3(first_due), b4(first_due_set);
     const QString shown = QString::fromStdString(plan.name);
     if (name->text() != shown) name->setText(shown);
-    start->setDate(ToQDate(plan.start));
+    // A typed date the plan could not take stays as typed, with its message.
+    if (!start_unparsed_) start->setDate(ToQDate(plan.start));
     first_due_set->setChecked(plan.first_due.has_value());
     first_due->setEnabled(plan.first_due.has_value());
-    first_due->setDate(ToQDate(plan.first_due ? *plan.first_due : plan::FirstDue(plan)));
+    if (!plan.first_due && first_due_unparsed_) {
+      first_due_unparsed_ = false;
+      ShowPlannerMessage(*first_due_msg_, first_due->Edit(), {});
+    }
+    if (!first_due_unparsed_)
+      first_due->setDate(ToQDate(plan.first_due ? *plan.first_due : plan::FirstDue(plan)));
   }
-  if (static_cast<int>(parts_.size()) != static_cast<int>(plan.parts.size()))
-    RebuildParts(static_cast<int>(plan.parts.size()));
+  SyncParts(plan.parts);
+  shown_parts_ = plan.parts;
   for (PartEditor* editor : parts_)
     editor->Load(plan.parts[static_cast<std::size_t>(editor->Index())], plan.parts.size() > 1);
   events_->Load(plan);
@@ -231,8 +332,8 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
       plan_text = text;
     }
   }
-  ShowPlannerMessage(*start_msg_, start, start_text);
-  ShowPlannerMessage(*first_due_msg_, first_due, first_due_text);
+  if (!start_unparsed_) ShowPlannerMessage(*start_msg_, start->Edit(), start_text);
+  if (!first_due_unparsed_) ShowPlannerMessage(*first_due_msg_, first_due->Edit(), first_due_text);
   ShowPlannerMessage(*plan_message, this, plan_text);
   // The note of the table the outcome was computed with, which may be older than the one in use.
   const QString& table_note = outcome.rates_note;
@@ -248,6 +349,7 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
 }
 
 bool PlanEditor::HasInputErrors() const {
+  if (start_unparsed_ || first_due_unparsed_) return true;
   for (const PartEditor* editor : parts_)
     if (editor->HasInputErrors()) return true;
   return false;

@@ -4,12 +4,13 @@
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "PlanOutcome.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +18,7 @@ class QVBoxLayout;
 
 namespace gjj {
 
+class DateField;
 class EventList;
 class PartEditor;
 class PlanDocument;
@@ -39,9 +41,9 @@ class PlanEditor : public QWidget {
   EventList* Events() const { return events_; }
 
   QLineEdit* name = nullptr;
-  QDateEdit* start = nullptr;
+  DateField* start = nullptr;
   QCheckBox* first_due_set = nullptr;
-  QDateEdit* first_due = nullptr;
+  DateField* first_due = nullptr;
   QPushButton* add_part = nullptr;
   QLabel* plan_message = nullptr;  // problems of the whole plan
 
@@ -53,15 +55,30 @@ class PlanEditor : public QWidget {
 
  private:
   void Load();
-  void RebuildParts(int count);
+  // Brings the part editors to the plan's parts: one part added or removed moves only the editors
+  // after it, so a plan of many parts takes an add or an undo at once.
+  void SyncParts(const std::vector<plan::Part>& parts);
+  void InsertPart(int at);
+  void RemovePart(int at);
+  // An edit from typing in a date field.
+  void EditRun(const QString& text, const QString& field,
+               const std::function<void(plan::Plan&)>& change);
+  void StartEdited();
   void FirstDueEdited();
+  void ScrollToFocus();
 
   PlanDocument* document_ = nullptr;
   QVBoxLayout* parts_layout_ = nullptr;
   std::vector<PartEditor*> parts_;
+  std::vector<plan::Part> shown_parts_;  // the parts the editors showed last
   EventList* events_ = nullptr;
   QLabel* start_msg_ = nullptr;
   QLabel* first_due_msg_ = nullptr;
+  bool start_unparsed_ = false;
+  bool first_due_unparsed_ = false;
+  bool scroll_pending_ = false;
+  std::optional<plan::Plan> run_start_;  // the plan when a date field was entered
+  bool editing_ = false;
 };
 
 }  // namespace gjj

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "Accessibility.h"
+#include "EditorFields.h"
 #include "EventList.h"
 #include "PartEditor.h"
 #include "PlanCharts.h"

@@ -5,16 +5,18 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QWheelEvent>
 
+#include "EditorFields.h"
 #include "EventList.h"
 #include "MoneyField.h"
 #include "PartEditor.h"
@@ -24,6 +26,13 @@
 #include "PlanTableModels.h"
 #include "ScheduleView.h"
 #include "planner_fixture.h"
+
+// QtTest's way to mark an event as coming from the window system (QEvent befriends this name),
+// so that Qt hands an ignored wheel on to the parent as it does for a real wheel.
+class QSpontaneKeyEvent {
+ public:
+  static void setSpontaneous(QEvent* event) { event->m_spont = true; }
+};
 
 namespace gjj::ui_test {
 namespace {
@@ -39,6 +48,7 @@ void Type(QLineEdit* edit, const QString& text) {
   for (const QChar ch : text) {
     int key = Qt::Key_Period;
     if (ch.isDigit()) key = Qt::Key_0 + ch.digitValue();
+    if (ch == u'-') key = Qt::Key_Minus;
     if (ch.isLetter()) key = Qt::Key_A + (ch.toLower().unicode() - u'a');
     SendKey(edit, key, Qt::NoModifier, QString(ch));
   }
@@ -53,11 +63,39 @@ QString Shown(QLabel* label) {
   return label->isVisible() ? label->text() : QString();
 }
 
+// A wheel turned by one notch over `widget`, as the mouse sends it; whether anyone took it.
+bool TurnWheel(QWidget* widget, int notches) {
+  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  QCoreApplication::instance()->notify(widget, &wheel);  // sendEvent would drop the mark
+  return wheel.isAccepted();
+}
+
 class PlannerEditingTest : public PlannerFixture {
  protected:
   PartEditor& Part(int k) { return *window_->Editor()->Parts().at(static_cast<std::size_t>(k)); }
   QLabel* Message(QWidget* editor, const char* name) {
     return editor->findChild<QLabel*>(QString::fromLatin1(name));
+  }
+  QScrollArea* EditorArea() {
+    return qobject_cast<QScrollArea*>(window_->Editor()->parentWidget()->parentWidget());
+  }
+  // Whether all of `w` shows in the editor's scroll area.
+  bool InView(QWidget* w) {
+    QWidget* viewport = EditorArea()->viewport();
+    return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+  }
+  // The combined plan with `count` parts, the commercial one repeated.
+  void SetManyParts(std::size_t count) {
+    plan::Plan p = CombinedPlan();
+    p.parts.resize(count, p.parts[1]);
+    SetPlan(p);
+  }
+  void Activate() {
+    QApplication::setActiveWindow(window_);  // focus and shortcuts need an active window
+    QCoreApplication::processEvents();
   }
 };
 
@@ -341,6 +379,216 @@ TEST_F(PlannerEditingTest, ThePaymentNowFollowsTodayAndTheTableKeepsItsPlace) {
   const plan::PlanRow& row = Outcome().result->rows[22];
   ASSERT_EQ(row.date, Day("2026-02-15"));
   EXPECT_EQ(results.current_payment->text(), GroupedFenText(row.payment));
+}
+
+}  // namespace
+}  // namespace gjj::ui_test
+
+namespace gjj::ui_test {
+namespace {
+
+TEST_F(PlannerEditingTest, TypedDatesAndWholeNumbersAreTakenAsTypedOrRefusedWithTheirReason) {
+  SetPlan(CombinedPlan());
+  PlanEditor& editor = *window_->Editor();
+  struct Case {
+    const char* name;
+    std::function<QLineEdit*()> field;
+    const char* typed;
+    const char* refused;  // the start of the message, or null when taken
+    std::function<bool(const plan::Plan&)> taken;
+    std::function<QLabel*()> message;
+    const char* repair;  // a good text again
+  };
+  const auto start = [&] { return editor.start->Edit(); };
+  const auto start_message = [&] { return Message(&editor, "StartMessage"); };
+  const auto spread = [&]() -> QLineEdit* { return Part(1).spread; };
+  const auto rate_message = [&] { return Message(&Part(1), "RateMessage"); };
+  const auto years = [&]() -> QLineEdit* { return Part(0).years; };
+  const auto term_message = [&] { return Message(&Part(0), "TermMessage"); };
+  const auto start_is = [](const char* day) {
+    return [day](const plan::Plan& p) { return p.start == Day(day); };
+  };
+  const auto spread_is = [](int bp) {
+    return [bp](const plan::Plan& p) {
+      return std::get<plan::LprRate>(p.parts[1].rate).spread_bp == bp;
+    };
+  };
+  const Case cases[] = {
+      {"date_of_another_year", start, "2023-05-20", nullptr, start_is("2023-05-20"), start_message,
+       "2024-03-15"},
+      {"leap_day", start, "2024-02-29", nullptr, start_is("2024-02-29"), start_message,
+       "2024-03-15"},
+      {"no_such_day", start, "2023-02-29", "2023-02-29 这一天不存在", nullptr, start_message,
+       "2024-03-15"},
+      {"year_before_1990", start, "1989-12-31", "日期须在 1990-01-01 至 2100-12-31 之间", nullptr,
+       start_message, "2024-03-15"},
+      {"year_after_2100", start, "2101-01-01", "日期须在 1990-01-01 至 2100-12-31 之间", nullptr,
+       start_message, "2024-03-15"},
+      {"not_a_date", start, "2024-3", "日期须写作 YYYY-MM-DD", nullptr, start_message,
+       "2024-03-15"},
+      {"spread_in_range", spread, "-45", nullptr, spread_is(-45), rate_message, "-30"},
+      {"spread_over_1000", spread, "1001", "加点须为 -1000 至 1000 基点", nullptr, rate_message,
+       "-30"},
+      {"spread_under_-1000", spread, "-1001", "加点须为 -1000 至 1000 基点", nullptr, rate_message,
+       "-30"},
+      {"spread_99999", spread, "99999", "加点须为 -1000 至 1000 基点", nullptr, rate_message,
+       "-30"},
+      {"years_in_range", years, "20", nullptr,
+       [](const plan::Plan& p) { return p.parts[0].months == 240; }, term_message, "30"},
+      {"years_over_9999", years, "10000", "年数须为 0 至 9999 年", nullptr, term_message, "30"},
+  };
+  PlanResultsView& results = *window_->Results();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plan::Plan before = Plan();
+    Type(c.field(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(c.field()->text(), QString::fromUtf8(c.typed));  // never rewritten
+    if (c.refused == nullptr) {
+      EXPECT_TRUE(c.taken(Plan()));
+      EXPECT_EQ(Shown(c.message()), QString());
+      EXPECT_FALSE(editor.HasInputErrors());
+    } else {
+      EXPECT_EQ(Plan(), before);
+      EXPECT_TRUE(Shown(c.message()).startsWith(QString::fromUtf8(c.refused)))
+          << Shown(c.message()).toStdString();
+      EXPECT_TRUE(results.IsStale());
+    }
+    Type(c.field(), QString::fromUtf8(c.repair));
+    EXPECT_EQ(Shown(c.message()), QString());
+    EXPECT_FALSE(results.IsStale());
+  }
+}
+
+TEST_F(PlannerEditingTest, SwitchingTheUnitChecksTheTypedAmountAgain) {
+  MoneyField& amount = *Part(0).amount;
+  QLabel* message = Message(&Part(0), "AmountMessage");
+  Choose(amount.Unit(), 1);
+  Type(amount.Edit(), QStringLiteral("1.123"));  // three decimals: no amount in 元
+  EXPECT_TRUE(Shown(message).startsWith(QStringLiteral("金额须为数字，以元为单位")));
+  EXPECT_TRUE(window_->Results()->IsStale());
+
+  Choose(amount.Unit(), 0);  // in 万元 the same text is an amount
+  EXPECT_EQ(amount.Edit()->text(), QStringLiteral("1.123"));
+  EXPECT_EQ(Shown(message), QString());
+  EXPECT_FALSE(window_->Results()->IsStale());
+  EXPECT_EQ(Plan().parts[0].amount, 1'123'000);
+
+  Type(amount.Edit(), QStringLiteral("1.1234567"));  // seven decimals: none in either unit
+  EXPECT_TRUE(Shown(message).startsWith(QStringLiteral("金额须为数字，以万元为单位")));
+  Choose(amount.Unit(), 1);
+  EXPECT_TRUE(Shown(message).startsWith(QStringLiteral("金额须为数字，以元为单位")));
+  EXPECT_TRUE(window_->Results()->IsStale());
+}
+
+TEST_F(PlannerEditingTest, PartsAreAddedAndRemovedInPlaceKeepingTheirEditorsAndTabOrder) {
+  SetPlan(CombinedPlan());
+  Activate();
+  PlanEditor& editor = *window_->Editor();
+  PartEditor* first = &Part(0);
+  PartEditor* second = &Part(1);
+  Type(second->amount->Edit(), QStringLiteral("a14"));  // typed, not taken: it stays
+
+  editor.AddPart();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor.Parts().size(), 3u);
+  EXPECT_EQ(&Part(0), first);
+  EXPECT_EQ(&Part(1), second);
+  EXPECT_EQ(second->amount->Edit()->text(), QStringLiteral("a14"));
+  EXPECT_TRUE(editor.HasInputErrors());
+  EXPECT_EQ(QApplication::focusWidget(), Part(2).kind);  // the new part takes the focus
+
+  first->duplicate->click();  // a copy after the first part: the others move down
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor.Parts().size(), 4u);
+  EXPECT_EQ(&Part(0), first);
+  EXPECT_EQ(&Part(2), second);
+  EXPECT_EQ(second->Index(), 2);
+  EXPECT_EQ(second->remove->accessibleName(), QStringLiteral("删除贷款3"));
+  EXPECT_TRUE(second->title().startsWith(QStringLiteral("贷款3")));
+  // Tab runs through the parts top to bottom, the new one in its place.
+  for (int k = 0; k + 1 < 4; ++k) {
+    SCOPED_TRACE(k);
+    Part(k).rate_now->setFocus();
+    SendKey(Part(k).rate_now, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Part(k + 1).kind);
+  }
+  QWidget* after_last = Part(3).rate_now->nextInFocusChain();
+  while (after_last->focusPolicy() == Qt::NoFocus || !after_last->isVisible())
+    after_last = after_last->nextInFocusChain();
+  EXPECT_EQ(after_last, editor.add_part);
+
+  window_->UndoAction()->trigger();  // the copy goes again
+  window_->UndoAction()->trigger();  // and the added part
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor.Parts().size(), 2u);
+  EXPECT_EQ(&Part(1), second);
+  EXPECT_EQ(second->Index(), 1);
+  EXPECT_EQ(second->amount->Edit()->text(), QStringLiteral("a14"));
+
+  Type(second->amount->Edit(), QStringLiteral("140"));
+  first->remove->click();  // the first part goes: the second moves up
+  QCoreApplication::processEvents();
+  ASSERT_EQ(editor.Parts().size(), 1u);
+  EXPECT_EQ(&Part(0), second);
+  EXPECT_EQ(second->objectName(), QStringLiteral("Part0"));
+  EXPECT_EQ(Plan().parts[0].kind, plan::PartKind::Commercial);
+}
+
+TEST_F(PlannerEditingTest, TheWheelChangesOnlyTheFieldWithTheFocusAndElseScrolls) {
+  SetManyParts(6);
+  Activate();
+  QScrollBar* bar = EditorArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  const int steps = window_->Current().UndoStack()->count();
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> field;
+  };
+  const Case cases[] = {
+      {"term", [&]() -> QWidget* { return Part(1).years; }},
+      {"kind", [&]() -> QWidget* { return Part(1).kind; }},
+      {"model", [&]() -> QWidget* { return Part(2).model; }},
+      {"spread", [&]() -> QWidget* { return Part(2).spread; }},
+      {"unit", [&]() -> QWidget* { return Part(1).amount->Unit(); }},
+  };
+  window_->Editor()->name->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bar->setValue(0);
+    EXPECT_EQ(c.field()->focusPolicy(), Qt::StrongFocus);  // the wheel gives no focus
+    TurnWheel(c.field(), -1);
+    EXPECT_GT(bar->value(), 0);  // the editor scrolled instead
+    EXPECT_FALSE(c.field()->hasFocus());
+  }
+  EXPECT_EQ(window_->Current().UndoStack()->count(), steps);
+
+  // With the focus, the wheel is the field's.
+  Part(1).years->setFocus();
+  EXPECT_TRUE(TurnWheel(Part(1).years, 1));
+  EXPECT_EQ(Plan().parts[1].months, 312);
+  Part(1).kind->setFocus();
+  TurnWheel(Part(1).kind, 1);
+  EXPECT_EQ(Plan().parts[1].kind, plan::PartKind::Provident);
+}
+
+TEST_F(PlannerEditingTest, WhatTakesTheFocusScrollsIntoView) {
+  SetManyParts(6);
+  Activate();
+  QScrollBar* bar = EditorArea()->verticalScrollBar();
+  Part(0).kind->setFocus();
+  QCoreApplication::processEvents();
+  bar->setValue(0);
+  ASSERT_FALSE(InView(Part(5).kind));
+
+  window_->Editor()->AddPart();  // as by Ctrl+N
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), Part(6).kind);
+  EXPECT_TRUE(InView(Part(6).kind));
+
+  Part(0).amount->Edit()->setFocus();  // back up, by a click or a shortcut
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(InView(Part(0).amount->Edit()));
 }
 
 }  // namespace

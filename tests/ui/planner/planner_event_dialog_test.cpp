@@ -1,15 +1,14 @@
 // The event dialog as a user fills it in: each kind of event lands in the plan as its widgets
 // say, and a value the plan would not take is refused in the dialog, with its reason beside it.
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableWidget>
 
+#include "EditorFields.h"
 #include "EventList.h"
 #include "MoneyField.h"
 #include "PlanEditor.h"
@@ -43,8 +42,11 @@ QWidget* RateField(EventDialog& d) {
 QWidget* PartField(EventDialog& d) {
   return d.part;
 }
-QWidget* DateField(EventDialog& d) {
-  return d.date;
+QWidget* DateText(EventDialog& d) {
+  return d.date->Edit();
+}
+QWidget* SpreadField(EventDialog& d) {
+  return d.spread;
 }
 
 class PlannerEventDialogTest : public PlannerFixture {
@@ -191,7 +193,20 @@ TEST_F(PlannerEventDialogTest, AValueThePlanWouldNotTakeIsRefusedWithItsReason) 
          d.part->setCurrentIndex(1);
          d.date->setDate(QDate(2049, 4, 1));
        },
-       "事件日期不得晚于贷款2按原计划的最后还款日 2049-03-15", DateField},
+       "事件日期不得晚于贷款2按原计划的最后还款日 2049-03-15", DateText},
+      // Typed values are refused as typed, never clamped or moved to a day that exists.
+      {"date_that_does_not_exist", [](EventDialog& d) { Type(d.date->Edit(), "2025-02-29"); },
+       "2025-02-29 这一天不存在", DateText},
+      {"date_out_of_range", [](EventDialog& d) { Type(d.date->Edit(), "2101-01-01"); },
+       "日期须在 1990-01-01 至 2100-12-31 之间", DateText},
+      {"spread_out_of_range",
+       [](EventDialog& d) {
+         d.part->setCurrentIndex(1);
+         d.action->setCurrentIndex(EventDialog::kSpread);
+         Type(d.spread, "1001");
+         EXPECT_EQ(d.spread->text(), QStringLiteral("1001"));
+       },
+       "加点须为 -1000 至 1000 基点", SpreadField},
   };
   SetPlan(TwoModels());
   for (const Case& c : cases) {

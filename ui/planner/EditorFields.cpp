@@ -1,0 +1,164 @@
+#include "EditorFields.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace gjj {
+namespace {
+
+const QDate kFirstDate(1990, 1, 1);
+const QDate kLastDate(2100, 12, 31);
+
+// Ignores the wheel over fields without the focus, so that it reaches the scroll area.
+class WheelGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (field == nullptr || field->hasFocus()) return false;
+    event->ignore();
+    return true;  // unhandled here: Qt hands it on to the parent
+  }
+};
+
+}  // namespace
+
+void GuardWheel(QWidget* field) {
+  static WheelGuard* const guard = new WheelGuard;
+  field->setFocusPolicy(Qt::StrongFocus);
+  field->installEventFilter(guard);
+}
+
+WholeNumberField::WholeNumberField(int low, int high, const QString& what, const QString& unit,
+                                   QWidget* parent)
+    : QLineEdit(parent), low_(low), high_(high), what_(what), unit_(unit) {
+  setText(QString::number(low));
+  connect(this, &QLineEdit::textEdited, this, &WholeNumberField::edited);
+}
+
+std::optional<int> WholeNumberField::Value() const {
+  bool ok = false;
+  const int number = text().trimmed().toInt(&ok);
+  if (!ok || number < low_ || number > high_) return std::nullopt;
+  return number;
+}
+
+QString WholeNumberField::Problem() const {
+  if (Value()) return {};
+  const QString typed = text().trimmed();
+  if (typed.isEmpty()) return QStringLiteral("请输入%1").arg(what_);
+  static const QRegularExpression whole(QStringLiteral("^[+-]?\\d+$"));
+  if (!whole.match(typed).hasMatch()) return QStringLiteral("%1须为整数").arg(what_);
+  return QStringLiteral("%1须为 %2 至 %3 %4").arg(what_).arg(low_).arg(high_).arg(unit_);
+}
+
+void WholeNumberField::setValue(int number) {
+  if (Value() == number) return;
+  setText(QString::number(number));
+  emit edited();
+}
+
+void WholeNumberField::StepBy(int steps) {
+  const auto now = Value();
+  if (!now) return;  // a typed text is not stepped over
+  const long long next = static_cast<long long>(*now) + steps;
+  setValue(static_cast<int>(std::clamp<long long>(next, low_, high_)));
+}
+
+void WholeNumberField::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    StepBy(key == Qt::Key_Up ? 1 : -1);
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void WholeNumberField::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus() || event->angleDelta().y() == 0) {
+    event->ignore();
+    return;
+  }
+  StepBy(event->angleDelta().y() > 0 ? 1 : -1);
+  event->accept();
+}
+
+DateField::DateField(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(edit_, 1);
+  layout->addWidget(button_);
+  edit_->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+  button_->setText(QStringLiteral("▾"));
+  button_->setToolTip(QStringLiteral("从日历中选择"));
+  button_->setFocusPolicy(Qt::NoFocus);  // the keyboard types the date
+  setFocusProxy(edit_);
+  connect(edit_, &QLineEdit::textEdited, this, &DateField::edited);
+  connect(button_, &QToolButton::clicked, this, &DateField::ShowCalendar);
+}
+
+std::optional<QDate> DateField::Value() const {
+  static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+  const auto match = pattern.match(edit_->text().trimmed());
+  if (!match.hasMatch()) return std::nullopt;
+  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+  if (!date.isValid() || date < kFirstDate || date > kLastDate) return std::nullopt;
+  return date;
+}
+
+QString DateField::Problem() const {
+  if (Value()) return {};
+  const QString typed = edit_->text().trimmed();
+  if (typed.isEmpty()) return QStringLiteral("请输入日期");
+  // Written in full, so that the first keys of a date do not pass for one ("2023-05-2").
+  static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+  const auto match = pattern.match(typed);
+  if (!match.hasMatch()) return QStringLiteral("日期须写作 YYYY-MM-DD，如 2024-03-15");
+  // A day that no calendar has is named as such, whatever its year.
+  const int year = match.captured(1).toInt();
+  const int month = match.captured(2).toInt();
+  const int day = match.captured(3).toInt();
+  if (!QDate::isValid(year, month, day)) return QStringLiteral("%1 这一天不存在").arg(typed);
+  return QStringLiteral("日期须在 1990-01-01 至 2100-12-31 之间");
+}
+
+void DateField::setDate(QDate date) {
+  if (Value() == date) return;
+  edit_->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+  emit edited();
+}
+
+void DateField::SetAccessibleName(const QString& name) {
+  edit_->setAccessibleName(name);
+  button_->setAccessibleName(QStringLiteral("从日历中选择%1").arg(name));
+}
+
+void DateField::ShowCalendar() {
+  auto* calendar = new QCalendarWidget(this);
+  calendar->setWindowFlags(Qt::Popup);
+  calendar->setAttribute(Qt::WA_DeleteOnClose);
+  calendar->setDateRange(kFirstDate, kLastDate);
+  if (const auto shown = Value()) calendar->setSelectedDate(*shown);
+  const auto take = [this, calendar](QDate chosen) {
+    calendar->close();
+    edit_->setFocus(Qt::PopupFocusReason);
+    setDate(chosen);
+  };
+  connect(calendar, &QCalendarWidget::clicked, this, take);
+  connect(calendar, &QCalendarWidget::activated, this, take);
+  calendar->move(mapToGlobal(QPoint(0, height())));
+  calendar->show();
+}
+
+}  // namespace gjj

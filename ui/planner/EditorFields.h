@@ -1,0 +1,79 @@
+// Fields that take what is typed as it is typed: a whole number and a date. Text that is no such
+// value, or one out of range, stays as typed and says why (Problem()); nothing is clamped or
+// rewritten while the user types, unlike QSpinBox and QDateEdit.
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+#include <optional>
+
+class QToolButton;
+
+namespace gjj {
+
+// The wheel changes `field` only while it has the focus; otherwise the wheel scrolls what holds
+// it. Also keeps the wheel from giving the field the focus.
+void GuardWheel(QWidget* field);
+
+class WholeNumberField : public QLineEdit {
+  Q_OBJECT
+ public:
+  // `what` names the value in messages ("加点"), `unit` follows the range ("基点").
+  WholeNumberField(int low, int high, const QString& what, const QString& unit,
+                   QWidget* parent = nullptr);
+
+  // The number typed; nullopt when the text is no whole number in low..high.
+  std::optional<int> Value() const;
+  // Why Value() is empty; empty when it is not.
+  QString Problem() const;
+  // The number typed, else the lowest allowed.
+  int value() const { return Value().value_or(low_); }
+  // Shows `number` unless the text already says it; edited() follows a change.
+  void setValue(int number);
+
+ signals:
+  void edited();  // the text changed by typing, a step or setValue
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void StepBy(int steps);
+
+  int low_;
+  int high_;
+  QString what_;
+  QString unit_;
+};
+
+// A date written yyyy-MM-dd, in 1990-01-01..2100-12-31, with a button that opens a calendar.
+class DateField : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DateField(QWidget* parent = nullptr);
+
+  QLineEdit* Edit() const { return edit_; }
+  QToolButton* CalendarButton() const { return button_; }
+
+  // The date typed; nullopt when the text is no date in range.
+  std::optional<QDate> Value() const;
+  QString Problem() const;
+  // The date typed, else an invalid date.
+  QDate date() const { return Value().value_or(QDate()); }
+  // Shows `date` unless the text already says it; edited() follows a change.
+  void setDate(QDate date);
+  // Names the text field and the calendar button for screen readers.
+  void SetAccessibleName(const QString& name);
+
+ signals:
+  void edited();
+
+ private:
+  void ShowCalendar();
+
+  QLineEdit* edit_;
+  QToolButton* button_;
+};
+
+}  // namespace gjj
