@@ -34,10 +34,10 @@ FileProblem Problem(int error) {
 std::optional<FileProblem> NotRegular(mode_t mode) {
   if (S_ISREG(mode)) return std::nullopt;
   if (S_ISDIR(mode)) return Problem(EISDIR);
-  const char* what = S_ISFIFO(mode)                    ? "管道（FIFO）"
+  const char* what = S_ISFIFO(mode)                   ? "管道（FIFO）"
                      : S_ISCHR(mode) || S_ISBLK(mode) ? "设备"
-                     : S_ISSOCK(mode)                  ? "套接字"
-                                                       : "特殊文件";
+                     : S_ISSOCK(mode)                 ? "套接字"
+                                                      : "特殊文件";
   return FileProblem{kNotRegularFile,
                      std::string("这是一个") + what + "，不是普通文件，只能读取普通文件"};
 }
@@ -71,7 +71,8 @@ std::variant<std::string, FileProblem> ReadTextFile(const std::filesystem::path&
   }
   // Without O_NONBLOCK, opening a pipe waits for a writer. The open file is checked again: a pipe
   // put in place since the look above must not block the reads either.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0));
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0));
   if (fd < 0) return Problem(errno);
   if (regular_only) {
     struct stat opened {};

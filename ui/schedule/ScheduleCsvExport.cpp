@@ -93,7 +93,9 @@ CsvExportResult WriteCsvRows(QFileDevice& out, const QByteArray& head, std::int6
   const auto write = [&out](const QByteArray& bytes) {
     return WriteWhole(out, bytes.constData(), bytes.size());
   };
-  const auto fail = [&out] { return CsvExportResult{CsvExportResult::kFailed, FileErrorText(out)}; };
+  const auto fail = [&out] {
+    return CsvExportResult{CsvExportResult::kFailed, FileErrorText(out)};
+  };
   QByteArray buffer = head;
   buffer.reserve(kFlushAt + 4096);
   for (std::int64_t i = 0; i < rows; ++i) {
@@ -114,8 +116,8 @@ CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::i
                              const CsvProgressFn& progress) {
   QSaveFile file(path);
   file.setDirectWriteFallback(false);  // never write into the destination itself
-  // Unbuffered: every block reaches the disk in WriteCsvRows, where a failure still counts (commit()
-  // would not see a failure of its own final flush and keep a truncated file).
+  // Unbuffered: every block reaches the disk in WriteCsvRows, where a failure still counts
+  // (commit() would not see a failure of its own final flush and keep a truncated file).
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return {CsvExportResult::kFailed, FileErrorText(file)};
   const CsvExportResult written = WriteCsvRows(file, head, rows, row, progress);

@@ -24,7 +24,8 @@ TEST(FileErrorsTest, SystemErrorsOfRealFilesAreShownInChinese) {
     QString path;
     QString text;
   } const cases[] = {
-      {"symlink_loop", dir.filePath(QStringLiteral("a")), QStringLiteral("符号链接过多，可能是循环链接")},
+      {"symlink_loop", dir.filePath(QStringLiteral("a")),
+       QStringLiteral("符号链接过多，可能是循环链接")},
       {"missing_folder", dir.filePath(QStringLiteral("none/x.csv")),
        QStringLiteral("文件或文件夹不存在")},
   };

@@ -99,8 +99,8 @@ TEST_F(PlannerFilesTest, APipeOrDeviceOpensNothingAndNeverBlocksTheWindow) {
   FifoFeeder feeder(fifo, plan::WritePlanFile(CombinedPlan()));
   ASSERT_TRUE(feeder.made());
   open_paths_.push_back(fifo);
-  window_->Open();                            // 打开…
-  EXPECT_FALSE(window_->OpenFile(fifo));      // the command line, 最近打开
+  window_->Open();                        // 打开…
+  EXPECT_FALSE(window_->OpenFile(fifo));  // the command line, 最近打开
   EXPECT_FALSE(window_->OpenFile(QStringLiteral("/dev/zero")));
   ASSERT_EQ(messages_.size(), 3u);
   for (int i : {0, 1}) {

@@ -191,7 +191,8 @@ TEST_F(PlannerRatesTest, AUserTableThatIsAPipeIsRefusedWithoutWaiting) {
   emit RateTableNotice::Instance()->updated(kNewNote);
   QCoreApplication::processEvents();
 
-  EXPECT_TRUE(window_->Rates().Problem().contains(QStringLiteral("这是一个管道（FIFO），不是普通文件")))
+  EXPECT_TRUE(
+      window_->Rates().Problem().contains(QStringLiteral("这是一个管道（FIFO），不是普通文件")))
       << window_->Rates().Problem().toStdString();
   EXPECT_FALSE(feeder.fed());
   EXPECT_EQ(window_->Rates().KnownUntilText(), kOldNote);

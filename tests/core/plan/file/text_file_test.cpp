@@ -87,7 +87,8 @@ TEST_F(TextFileTest, ARateLayerThatIsAPipeIsAnErrorForTheWindow) {
   const auto result = ReadRateLayers({{fifo, true, RateLayerKind::kUser}}, FileKinds::kRegularOnly);
   ASSERT_TRUE(std::holds_alternative<RateLayerError>(result));
   EXPECT_EQ(std::get<RateLayerError>(result).error.message,
-            "利率表 “" + fifo.string() + "”：无法读取：这是一个管道（FIFO），不是普通文件，只能读取普通文件");
+            "利率表 “" + fifo.string() +
+                "”：无法读取：这是一个管道（FIFO），不是普通文件，只能读取普通文件");
 }
 
 }  // namespace
