@@ -1,5 +1,6 @@
 // The calculator (one borderless window), or with --plan or a plan file the loan planner.
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,9 @@ std::vector<std::string> ArgumentsAfterQt() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file size limit (ulimit -f) a write fails with EFBIG and the window says so, instead
+  // of the signal ending the program with every unsaved plan.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const std::optional<int> rc = gjj::app::AnswerInfoRequest(argc, argv)) return *rc;
 
   QApplication app(argc, argv);

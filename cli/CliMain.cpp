@@ -108,8 +108,10 @@ int Run(const Options& options, OutputBuffer& out) {
 
 int Main(int argc, char** argv) {
   try {
-    // A closed pipe must show up as a failed write, not end the process silently.
+    // A closed pipe or a file size limit (ulimit -f) must show up as a failed write, not end the
+    // process silently.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     TakeSeparatorsFromLocale();
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

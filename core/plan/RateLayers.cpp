@@ -35,10 +35,11 @@ std::string LatestEntryNote(const LatestEntry& latest) {
   return "利率表更新至 " + DateText(latest.date) + "（" + RateLayerLabel(latest.from) + "）";
 }
 
-std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers) {
+std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers,
+                                                          FileKinds kinds) {
   LayeredRates result;
   for (const RateLayer& layer : layers) {
-    auto text = ReadTextFile(layer.path, kMaxFileBytes);
+    auto text = ReadTextFile(layer.path, kMaxFileBytes, kinds);
     if (const auto* problem = std::get_if<FileProblem>(&text)) {
       if (layer.optional && (problem->error == ENOENT || problem->error == ENOTDIR)) continue;
       return RateLayerError{layer.path,

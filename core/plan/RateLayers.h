@@ -11,6 +11,7 @@
 
 #include "PlanErrors.h"
 #include "RateTable.h"
+#include "TextFile.h"
 
 namespace gjj::plan {
 
@@ -53,8 +54,10 @@ struct RateLayerError {
   FieldError error;
 };
 
-// Reads the layers bottom to top and merges them (MergeRates).
-std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers);
+// Reads the layers bottom to top and merges them (MergeRates). A window reads regular files only
+// (FileKinds): a pipe or device in place of a layer is an error, never a wait.
+std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers,
+                                                          FileKinds kinds = FileKinds::kAny);
 
 // Where the build installs the shipped table (<datadir>/gjj/rates.json).
 extern const char* const kInstalledRatesPath;

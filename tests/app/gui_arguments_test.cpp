@@ -120,6 +120,13 @@ TEST(GuiArgumentsTest, ProgramAnswersHelpAndVersionWithoutADisplay) {
 
   const cli::testing::CliResult full = cli::testing::RunShell(no_display + " --help >/dev/full");
   EXPECT_EQ(full.exit_code, 74);
+
+  // Beyond a file size limit the write fails (EFBIG); SIGXFSZ would end the program (153).
+  const std::string out_path = cli::testing::TempPath("help.txt");
+  const cli::testing::CliResult limited = cli::testing::RunShell(
+      "ulimit -f 0; " + no_display + " --help >" + cli::testing::ShellQuote(out_path));
+  std::remove(out_path.c_str());
+  EXPECT_EQ(limited.exit_code, 74);
 }
 
 // Qt's own options are taken out before gjj's are read; anything else is refused by name.

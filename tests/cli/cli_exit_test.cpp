@@ -152,6 +152,18 @@ TEST(CliExitTest, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(ReadFile(status_path), "74\n");
   std::remove(status_path.c_str());
   EXPECT_NE(closed_pipe.err.find("Broken pipe"), std::string::npos) << closed_pipe.err;
+
+  // A file size limit (ulimit -f, in blocks) fails the write with EFBIG instead of ending the
+  // program by SIGXFSZ; the file keeps what fitted.
+  const std::string out_path = TempPath("limited.txt");
+  long_args[3] = "2400";
+  const CliResult limited =
+      RunShell("ulimit -f 1; " + CliCommand(long_args, "C") + " >" + ShellQuote(out_path));
+  EXPECT_EQ(limited.exit_code, 74);
+  EXPECT_NE(limited.err.find("cannot write the output: File too large"), std::string::npos)
+      << limited.err;
+  EXPECT_FALSE(ReadFile(out_path).empty());
+  std::remove(out_path.c_str());
 }
 
 }  // namespace

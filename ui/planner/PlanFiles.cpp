@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <string>
 
+#include "FileErrors.h"
 #include "JsonTree.h"
 #include "PlanFile.h"
 #include "TextFile.h"
@@ -39,7 +40,9 @@ QString PlanFileProblem::Text(const QString& path) const {
 
 std::variant<plan::Plan, PlanFileProblem> LoadPlanFile(const QString& path,
                                                        const plan::RateTable& rates) {
-  auto text = plan::ReadTextFile(QFile::encodeName(path).toStdString(), plan::kMaxFileBytes);
+  // Read on the window's thread: regular files only, so that a pipe cannot block it.
+  auto text = plan::ReadTextFile(QFile::encodeName(path).toStdString(), plan::kMaxFileBytes,
+                                 plan::FileKinds::kRegularOnly);
   if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
     return PlanFileProblem{{}, QString::fromStdString(problem->reason)};
   }
@@ -66,15 +69,15 @@ QString SavePlanFile(const QString& path, const plan::Plan& plan) {
   const std::string text = plan::WritePlanFile(plan);
   QSaveFile file(path);
   file.setDirectWriteFallback(false);  // never write into the old file itself
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const auto size = static_cast<qint64>(text.size());
-  // commit() would not see a failure of its own final flush: flush here, where it still counts.
-  if (file.write(text.data(), size) != size || !file.flush()) {
-    QString reason = file.errorString();
+  // Unbuffered: each write reaches the disk here, where a failure still counts and says why
+  // (commit() would not see a failure of its own final flush).
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FileErrorText(file);
+  if (!WriteWhole(file, text.data(), static_cast<qint64>(text.size()))) {
+    QString reason = FileErrorText(file);
     file.cancelWriting();
     return reason;
   }
-  if (!file.commit()) return file.errorString();
+  if (!file.commit()) return FileErrorText(file);
   return {};
 }
 

@@ -25,7 +25,7 @@ std::vector<plan::RateLayer> PlannerRates::StandardLayers() {
 }
 
 void PlannerRates::reload() {
-  auto read = plan::ReadRateLayers(layers_);
+  auto read = plan::ReadRateLayers(layers_, plan::FileKinds::kRegularOnly);
   if (auto* layered = std::get_if<plan::LayeredRates>(&read)) {
     table_ = std::move(layered->table);
     latest_ = layered->latest;

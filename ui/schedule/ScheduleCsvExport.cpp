@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "CsvText.h"
+#include "FileErrors.h"
 #include "ScheduleExport.h"
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
@@ -86,36 +87,46 @@ CsvExportResult ExportScheduleCsv(const ScheduleReport& report, const QString& p
       progress);
 }
 
-CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::int64_t rows,
+CsvExportResult WriteCsvRows(QFileDevice& out, const QByteArray& head, std::int64_t rows,
                              const std::function<QByteArray(std::int64_t row)>& row,
                              const CsvProgressFn& progress) {
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);  // never write into the destination itself
-  if (!file.open(QIODevice::WriteOnly)) return {CsvExportResult::kFailed, file.errorString()};
-
-  const auto fail = [&file] {
-    CsvExportResult result{CsvExportResult::kFailed, file.errorString()};
-    file.cancelWriting();  // the temporary file goes with `file`
-    return result;
+  const auto write = [&out](const QByteArray& bytes) {
+    return WriteWhole(out, bytes.constData(), bytes.size());
+  };
+  const auto fail = [&out] {
+    return CsvExportResult{CsvExportResult::kFailed, FileErrorText(out)};
   };
   QByteArray buffer = head;
   buffer.reserve(kFlushAt + 4096);
   for (std::int64_t i = 0; i < rows; ++i) {
     buffer += row(i);
     if (buffer.size() >= kFlushAt) {
-      if (file.write(buffer) != buffer.size()) return fail();
+      if (!write(buffer)) return fail();
       buffer.clear();
     }
-    if (progress && (i + 1) % kProgressEvery == 0 && !progress(i + 1, rows)) {
-      file.cancelWriting();
+    if (progress && (i + 1) % kProgressEvery == 0 && !progress(i + 1, rows))
       return {CsvExportResult::kCancelled, {}};
-    }
   }
-  // commit() does not see a failure of its own final flush (it would keep a truncated file):
-  // flush here, where a failure can still be caught.
-  if (file.write(buffer) != buffer.size() || !file.flush()) return fail();
-  if (!file.commit()) return {CsvExportResult::kFailed, file.errorString()};
+  if (!write(buffer) || !out.flush()) return fail();
   return {CsvExportResult::kSaved, {}};
+}
+
+CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::int64_t rows,
+                             const std::function<QByteArray(std::int64_t row)>& row,
+                             const CsvProgressFn& progress) {
+  QSaveFile file(path);
+  file.setDirectWriteFallback(false);  // never write into the destination itself
+  // Unbuffered: every block reaches the disk in WriteCsvRows, where a failure still counts
+  // (commit() would not see a failure of its own final flush and keep a truncated file).
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    return {CsvExportResult::kFailed, FileErrorText(file)};
+  const CsvExportResult written = WriteCsvRows(file, head, rows, row, progress);
+  if (written.status != CsvExportResult::kSaved) {
+    file.cancelWriting();  // the temporary file goes with `file`
+    return written;
+  }
+  if (!file.commit()) return {CsvExportResult::kFailed, FileErrorText(file)};
+  return written;
 }
 
 }  // namespace gjj

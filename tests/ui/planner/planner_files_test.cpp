@@ -15,6 +15,7 @@
 #include "PlanEditor.h"
 #include "PlanFile.h"
 #include "PlanFiles.h"
+#include "fifo_feeder.h"
 #include "planner_fixture.h"
 
 namespace gjj::ui_test {
@@ -83,9 +84,37 @@ TEST_F(PlannerFilesTest, AFailedSaveSaysWhyAndLeavesTheOldFile) {
   EXPECT_FALSE(SaveWithFileSizeLimit(64));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("无法保存到"))) << messages_[0].toStdString();
+  // The reason is the write that failed, in Chinese, not the part-way write that had none.
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("文件太大，超出了系统允许的文件大小")))
+      << messages_[0].toStdString();
   EXPECT_TRUE(messages_[0].contains(QStringLiteral("原来的文件没有改动")));
   EXPECT_EQ(Read(path), old);
   EXPECT_TRUE(window_->Current().IsDirty());
+  EXPECT_EQ(Plan().name, "new");
+  EXPECT_EQ(window_->ScenarioCount(), 1);
+}
+
+TEST_F(PlannerFilesTest, APipeOrDeviceOpensNothingAndNeverBlocksTheWindow) {
+  // Were the pipe read, its writer would hand over a good plan; a window that refuses it is told
+  // why and stays as it was.
+  const QString fifo = files_.filePath(QStringLiteral("p.gjjplan"));
+  FifoFeeder feeder(fifo, plan::WritePlanFile(CombinedPlan()));
+  ASSERT_TRUE(feeder.made());
+  open_paths_.push_back(fifo);
+  window_->Open();                        // 打开…
+  EXPECT_FALSE(window_->OpenFile(fifo));  // the command line, 最近打开
+  EXPECT_FALSE(window_->OpenFile(QStringLiteral("/dev/zero")));
+  ASSERT_EQ(messages_.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_TRUE(messages_[i].contains(QStringLiteral("p.gjjplan"))) << messages_[i].toStdString();
+    EXPECT_TRUE(messages_[i].contains(QStringLiteral("这是一个管道（FIFO），不是普通文件")))
+        << messages_[i].toStdString();
+  }
+  EXPECT_TRUE(messages_[2].contains(QStringLiteral("这是一个设备，不是普通文件")))
+      << messages_[2].toStdString();
+  EXPECT_FALSE(feeder.fed());
+  EXPECT_EQ(window_->ScenarioCount(), 1);
+  EXPECT_TRUE(window_->Current().IsPristine());
 }
 
 TEST_F(PlannerFilesTest, ASaveIntoAMissingFolderFailsAndAPlanWithAnErrorIsNotSaved) {

@@ -2,6 +2,7 @@
 // results on screen change only when the user agrees on the bar over them.
 #include <QAccessibleEvent>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +12,7 @@
 #include "PlanResultsView.h"
 #include "RateTableNotice.h"
 #include "RatesUpdateBar.h"
+#include "fifo_feeder.h"
 #include "planner_fixture.h"
 
 namespace gjj::ui_test {
@@ -178,6 +180,23 @@ TEST_F(PlannerRatesTest, AnUnreadableTableKeepsTheOneInUseAndOffersNothing) {
   EXPECT_TRUE(Bar().isHidden());
   EXPECT_EQ(Outcome().result, old_.result);
   EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(PlannerRatesTest, AUserTableThatIsAPipeIsRefusedWithoutWaiting) {
+  // Were the pipe read, its writer would hand over a good table.
+  QFile good(QStringLiteral(GJJ_TEST_RATES_PATH));
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  FifoFeeder feeder(XdgFile("rates.json"), good.readAll().toStdString());
+  ASSERT_TRUE(feeder.made());
+  emit RateTableNotice::Instance()->updated(kNewNote);
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(
+      window_->Rates().Problem().contains(QStringLiteral("这是一个管道（FIFO），不是普通文件")))
+      << window_->Rates().Problem().toStdString();
+  EXPECT_FALSE(feeder.fed());
+  EXPECT_EQ(window_->Rates().KnownUntilText(), kOldNote);
+  EXPECT_EQ(Outcome().result, old_.result);
 }
 
 }  // namespace

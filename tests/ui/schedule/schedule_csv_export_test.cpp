@@ -280,6 +280,31 @@ TEST_F(CsvExportTest, FailedExportSaysWhyAndLosesNothing) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(CsvExportTest, ADiskThatFillsDuringALongExportSaysSo) {
+  // Megabytes of rows, written a large block at a time: the disk takes part of the first block and
+  // refuses the rest. The reason must survive the part-way write.
+  Calculate("100", "40000", "4.9");
+  const ScheduleReport report = MakeScheduleReport(panel_);
+  CsvExportResult result;
+  {
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.ok());
+    result = ExportScheduleCsv(report, PathOf("long.csv"));
+  }
+  EXPECT_EQ(result.status, CsvExportResult::kFailed);
+  EXPECT_EQ(result.error, QStringLiteral("文件太大，超出了系统允许的文件大小"));
+  EXPECT_TRUE(Entries().isEmpty());
+
+  // A device with no room at all, through the same writer.
+  QFile full(QStringLiteral("/dev/full"));
+  ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  result = WriteCsvRows(full, "head\r\n", report.RowCount(), [&report](std::int64_t row) {
+    return ScheduleCsvRow(report, static_cast<std::int32_t>(row));
+  });
+  EXPECT_EQ(result.status, CsvExportResult::kFailed);
+  EXPECT_EQ(result.error, QStringLiteral("磁盘已满，没有剩余空间"));
+}
+
 TEST_F(CsvExportTest, AFailedCalculationLeavesTheReportOfTheRowsShown) {
   // Term 0 fails before the table changes, but after the result area was set up for the other
   // method: payment label switched, decline emptied and hidden.
