@@ -35,7 +35,10 @@ class PlannerFixture : public RecordingTest {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir_.path());
     PlannerDialogs dialogs;
     dialogs.open_path = [this](QWidget*, const QString&) { return Next(open_paths_, "open"); };
-    dialogs.save_path = [this](QWidget*, const QString&) { return Next(save_paths_, "save"); };
+    dialogs.save_path = [this](QWidget*, const QString& suggested) {
+      suggested_.push_back(suggested);
+      return Next(save_paths_, "save");
+    };
     dialogs.csv_path = [this](QWidget*, const QString&) { return Next(save_paths_, "csv"); };
     dialogs.message = [this](QWidget*, const QString& text) { messages_.push_back(text); };
     dialogs.ask_save = [this](QWidget*, const QString& name) {
@@ -121,6 +124,7 @@ class PlannerFixture : public RecordingTest {
   std::deque<std::optional<plan::Event>> event_answers_;
   std::vector<plan::Event> asked_events_;
   std::vector<QString> messages_, asked_;
+  std::vector<QString> suggested_;  // the paths the save dialog was opened with
 };
 
 // A combined loan: a provident part at the first-home rate and a commercial part at the 5-year
