@@ -15,6 +15,17 @@
 namespace gjj::ui_test {
 namespace {
 
+// Claims every key for the field it watches, as a field does with the keys it has a use for:
+// QLineEdit takes Ctrl+E as end of line under X11's key bindings, which the offscreen platform
+// lacks.
+class ClaimsEveryKey : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) event->accept();
+    return false;
+  }
+};
+
 class PlannerKeysTest : public PlannerFixture {
  protected:
   void SetUp() override {
@@ -41,9 +52,11 @@ class PlannerKeysTest : public PlannerFixture {
 };
 
 TEST_F(PlannerKeysTest, AddPrepaymentOpensItsDialogFromEveryField) {
+  ClaimsEveryKey claims;
   for (const auto& [what, field] : Fields()) {
     SCOPED_TRACE(what);
     field->setFocus();
+    field->installEventFilter(&claims);
     event_answers_.push_back(std::nullopt);  // cancelled
     const std::size_t before = asked_events_.size();
     PressKey(field, Qt::Key_E, Qt::ControlModifier);
