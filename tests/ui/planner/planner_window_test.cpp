@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include "PlanEditor.h"
 #include "PlanFile.h"
 #include "PlanResultsView.h"
+#include "ScheduleView.h"
 #include "planner_fixture.h"
 
 namespace gjj::ui_test {
@@ -60,6 +62,21 @@ TEST_F(PlannerWindowTest, AFirstStartFillsMostOfTheScreenAndGivesTheResultsTheRe
   QCoreApplication::processEvents();
   EXPECT_EQ(scroll->width(), editor);
   EXPECT_EQ(window_->Results()->width(), results + 400);
+}
+
+TEST_F(PlannerWindowTest, EveryColumnShowsItsWholeCaption) {
+  plan::Plan plan = CombinedPlan();
+  plan.parts.push_back(plan.parts[0]);
+  SetPlan(plan);
+  for (const ScheduleView* table :
+       {window_->Results()->rows_table, window_->Results()->years_table}) {
+    const QHeaderView* header = table->horizontalHeader();
+    ASSERT_GT(header->count(), 15);
+    for (int c = 0; c < header->count(); ++c) {
+      SCOPED_TRACE(table->model()->headerData(c, Qt::Horizontal).toString().toStdString());
+      EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+    }
+  }
 }
 
 TEST_F(PlannerWindowTest, ManyScenariosScrollTheTabsAndNeverWidenTheWindow) {
