@@ -202,6 +202,7 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
 }
 
 PlannerWindow::~PlannerWindow() {
+  qApp->removeEventFilter(this);
   // The editor shows a document about to go: let it forget it first.
   editor_->SetDocument(nullptr);
   for (const auto& doc : scenarios_) disconnect(doc.get(), nullptr, this, nullptr);
