@@ -4,6 +4,7 @@
 
 #include "PlanDates.h"
 #include "PlanFigures.h"
+#include "PlanNames.h"
 #include "PlanTableModels.h"
 #include "ScheduleClipboard.h"
 
@@ -24,7 +25,7 @@ CsvExportResult ExportPlanCsv(const plan::Plan& plan,
   const auto model = PlainTableModel(result, table);
   const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(QDate::currentDate()));
   const std::vector<std::pair<QString, QString>> head = {
-      {QStringLiteral("名称"), QString::fromStdString(plan.name)},
+      {QStringLiteral("名称"), OneLineName(QString::fromStdString(plan.name))},
       {QStringLiteral("放款日"), DateQText(plan.start)},
       {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
       {QStringLiteral("首月月供"), MoneyText(f.first_payment, false)},

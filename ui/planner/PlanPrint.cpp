@@ -5,6 +5,7 @@
 
 #include "PlanDates.h"
 #include "PlanFigures.h"
+#include "PlanNames.h"
 #include "PlanTableModels.h"
 
 namespace gjj {
@@ -15,7 +16,7 @@ std::unique_ptr<QTextDocument> MakePlanDocument(
   const auto model = PlainTableModel(result, table);
   const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(QDate::currentDate()));
   QString html = QStringLiteral("<h2>贷款方案 %1</h2><p>")
-                     .arg(QString::fromStdString(plan.name).toHtmlEscaped());
+                     .arg(OneLineName(QString::fromStdString(plan.name)).toHtmlEscaped());
   const std::pair<QString, QString> lines[] = {
       {QStringLiteral("放款日"), DateQText(plan.start)},
       {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Accessibility.h"
 #include "ErrorReport.h"
@@ -118,6 +119,12 @@ void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result,
                           {years_table, years_table->TopRow(), years_table->CurrentRow()}};
   rows_model->SetResult(result_);
   years_model->SetResult(result_);
+  // A column is never narrower than its caption ("贷款1 剩余本金"); one the user widened stays.
+  for (ScheduleView* view : {rows_table, years_table}) {
+    QHeaderView* header = view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+      header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
+  }
   for (const Place& place : places) {
     if (place.current >= 0 && place.current < place.view->SourceRowCount())
       place.view->SetCurrentRow(place.current);

@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
@@ -18,6 +23,8 @@
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "DialogFolders.h"
@@ -29,6 +36,7 @@
 #include "PlanExport.h"
 #include "PlanFigures.h"
 #include "PlanFiles.h"
+#include "PlanNames.h"
 #include "PlanPrint.h"
 #include "PlanResultsView.h"
 #include "PlannerDialogs.h"
@@ -44,12 +52,51 @@ namespace {
 const QString kRecentKey = QStringLiteral("planner/recent");
 const QString kSizeKey = QStringLiteral("planner/size");
 constexpr int kMaxRecent = 8;
-const QSize kFirstSize(1200, 760);
+const QSize kFirstSize(1200, 760);  // when no screen is known
+// The share of the screen's free area a first start takes: a three-part plan has over twenty
+// columns to show.
+constexpr double kFirstShare = 0.9;
+constexpr int kEditorMinWidth = 360;
 
 // Runs a slot body under Guarded: nothing thrown reaches Qt.
 template <typename F>
 auto Slot(F body) {
   return [body] { Guarded(body); };
+}
+
+// The scenario tabs: all of them while they fit, else scrolled, the current one in view. They
+// never hold the window wider than the screen.
+class ScenarioTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+  // Qt's minimum with scroll buttons is two buttons and more, wider than a single short tab: the
+  // bar would show an empty box beside "方案 A".
+  QSize minimumSizeHint() const override {
+    QSize minimum = QTabBar::minimumSizeHint();
+    minimum.setWidth(std::min(minimum.width(), sizeHint().width()));
+    return minimum;
+  }
+};
+
+// The free area of the screen `widget` is on, when there is a screen.
+std::optional<QSize> AvailableSize(const QWidget& widget) {
+  const QScreen* screen = widget.screen();
+  if (screen == nullptr || screen->availableGeometry().isEmpty()) return std::nullopt;
+  return screen->availableGeometry().size();
+}
+
+// A window size that fits the screen's free area.
+QSize FitScreen(QSize size, const QWidget& widget) {
+  const auto available = AvailableSize(widget);
+  return available ? size.boundedTo(*available) : size;
+}
+
+// The menus' actions with their submenus' ones.
+void CollectActions(const QList<QAction*>& actions, QList<QAction*>& out) {
+  for (QAction* action : actions) {
+    out.push_back(action);
+    if (action->menu() != nullptr) CollectActions(action->menu()->actions(), out);
+  }
 }
 
 }  // namespace
@@ -84,14 +131,14 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
-  tabs_ = new QTabBar(central);
+  tabs_ = new ScenarioTabBar(central);
   tabs_->setObjectName(QStringLiteral("ScenarioTabs"));
   tabs_->setAccessibleName(QStringLiteral("方案"));
   tabs_->setExpanding(false);
   tabs_->setDrawBase(false);
-  // Scroll buttons would reserve their width even beside a single tab, as an empty box. Names
-  // are short and not elided: an elided "方案 A" would need more room than the whole.
-  tabs_->setUsesScrollButtons(false);
+  // Names are short and not elided: an elided "方案 A" would need more room than the whole. Many
+  // tabs scroll instead.
+  tabs_->setUsesScrollButtons(true);
   tabs_->setElideMode(Qt::ElideNone);
   auto* add_scenario = new QToolButton(central);
   add_scenario->setText(QStringLiteral("+"));
@@ -104,18 +151,21 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
 
   auto* splitter = new QSplitter(Qt::Horizontal, central);
   auto* scroll = new QScrollArea(splitter);
+  editor_scroll_ = scroll;
   scroll->setWidgetResizable(true);
-  scroll->setMinimumWidth(360);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Tab goes straight to the fields, which scroll into view: the area itself is no stop.
   scroll->setFocusPolicy(Qt::NoFocus);
   editor_ = new PlanEditor(scroll);
+  editor_->name->setValidator(new PlanNameValidator(editor_->name));
   scroll->setWidget(editor_);
+  KeepEditorWidth();
   results_ = new PlanResultsView(splitter);
   splitter->addWidget(scroll);
   splitter->addWidget(results_);
+  // A wider window widens the results, whose columns need it; the editor keeps its width.
+  splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({500, 700});
   layout->addWidget(splitter, 1);
   setCentralWidget(central);
 
@@ -135,11 +185,25 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
           Slot([this] { results_->rates_bar->hide(); }));
 
   AddScenario(std::make_unique<PlanDocument>(DefaultPlan(ToPlanDate(PlannerToday()))));
-  const QSize size = QSettings().value(kSizeKey, kFirstSize).toSize();
-  resize(size.isValid() ? size : kFirstSize);
+  const QSize saved = QSettings().value(kSizeKey).toSize();
+  if (saved.isValid() && !saved.isEmpty()) {
+    // Saved on a larger screen, or by a version that let the window grow past it.
+    resize(FitScreen(saved, *this));
+  } else if (const auto available = AvailableSize(*this)) {
+    resize(*available * kFirstShare);
+  } else {
+    resize(kFirstSize);
+  }
+  // The editor gets the width its fields need (its minimum), the results all the rest.
+  splitter->setSizes({scroll->minimumWidth(), std::max(width() - scroll->minimumWidth(), 1)});
+
+  // The fields take some of the menus' keys for their own (Ctrl+E, Ctrl+Z, ...): the menus get
+  // them first, from every field of the window.
+  qApp->installEventFilter(this);
 }
 
 PlannerWindow::~PlannerWindow() {
+  qApp->removeEventFilter(this);
   // The editor shows a document about to go: let it forget it first.
   editor_->SetDocument(nullptr);
   for (const auto& doc : scenarios_) disconnect(doc.get(), nullptr, this, nullptr);
@@ -172,7 +236,9 @@ void PlannerWindow::BuildMenus() {
   undo_action_ = undo_->createUndoAction(this, QStringLiteral("撤销"));
   undo_action_->setShortcut(QKeySequence::Undo);
   redo_action_ = undo_->createRedoAction(this, QStringLiteral("重做"));
-  redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+  // Each key once: a key bound twice is ambiguous and does nothing.
+  redo_action_->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   edit->addAction(undo_action_);
   edit->addAction(redo_action_);
   edit->addSeparator();
@@ -222,9 +288,11 @@ QString PlannerWindow::ScenarioName(int index) const {
 
 QString PlannerWindow::DisplayName(int index) const {
   const PlanDocument& doc = Document(index);
-  if (!doc.Path().isEmpty()) return QFileInfo(doc.Path()).fileName();
-  if (!doc.Plan().name.empty()) return QString::fromStdString(doc.Plan().name);
-  return QStringLiteral("未命名");
+  // A name from a file may hold anything: shown in one line, in its order.
+  const QString name = OneLineName(doc.Path().isEmpty() ? QString::fromStdString(doc.Plan().name)
+                                                        : QFileInfo(doc.Path()).fileName())
+                           .trimmed();
+  return name.isEmpty() ? QStringLiteral("未命名") : name;
 }
 
 void PlannerWindow::AddScenario(std::unique_ptr<PlanDocument> document) {
@@ -409,12 +477,10 @@ bool PlannerWindow::Save() {
 }
 
 bool PlannerWindow::SaveAs() {
+  QString name = NameAsFileName(QString::fromStdString(Current().Plan().name));
+  if (name.isEmpty()) name = QStringLiteral("贷款方案");
   const QString suggested = DialogStartPath(
-      Current().Path().isEmpty()
-          ? (Current().Plan().name.empty() ? QStringLiteral("贷款方案")
-                                           : QString::fromStdString(Current().Plan().name)) +
-                QStringLiteral(".gjjplan")
-          : Current().Path());
+      Current().Path().isEmpty() ? name + QStringLiteral(".gjjplan") : Current().Path());
   const QString path = AskSavePlanPath(this, suggested);
   if (path.isEmpty()) return false;
   return SaveTo(current_, path);
@@ -439,7 +505,9 @@ bool PlannerWindow::CloseScenario() {
   if (!MaySpoil(current_)) return false;
   const int index = current_;
   if (ScenarioCount() == 1) {
-    NewScenario();  // the window always has a plan to show
+    // The window always has a plan to show: a fresh start, from 方案 A again.
+    next_letter_ = 0;
+    NewScenario();
   }
   undo_->removeStack(Document(index).UndoStack());
   disconnect(&Document(index), nullptr, this, nullptr);
@@ -466,7 +534,7 @@ void PlannerWindow::closeEvent(QCloseEvent* event) {
         return;
       }
     }
-    QSettings().setValue(kSizeKey, size());
+    QSettings().setValue(kSizeKey, FitScreen(size(), *this));
     event->accept();
   });
 }
@@ -494,7 +562,8 @@ void PlannerWindow::FillRecentMenu() {
 }
 
 void PlannerWindow::CopyTable() {
-  if (!results_->Result()) return;
+  // The greyed table is an older plan's: copying it would pass it off as this one's.
+  if (!HaveCurrentResult()) return;
   const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
   const ScheduleView* table = years ? results_->years_table : results_->rows_table;
   const auto [first, last] = table->SelectedRange();
@@ -536,6 +605,40 @@ void PlannerWindow::ExportCsv() {
         this,
         QStringLiteral("无法导出到“%1”：\n%2").arg(QDir::toNativeSeparators(path), result.error));
   }
+}
+
+bool PlannerWindow::IsMenuShortcut(const QKeyEvent& key) const {
+  const QKeySequence pressed(
+      QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
+  QList<QAction*> actions;
+  CollectActions(menuBar()->actions(), actions);
+  for (const QAction* action : actions) {
+    if (action->shortcuts().contains(pressed)) return true;
+  }
+  return false;
+}
+
+void PlannerWindow::KeepEditorWidth() {
+  // Room for the scroll bar even while there is none: it comes and goes with the parts.
+  const int width = editor_->minimumSizeHint().width() +
+                    editor_scroll_->verticalScrollBar()->sizeHint().width() +
+                    2 * editor_scroll_->frameWidth();
+  editor_scroll_->setMinimumWidth(std::max(kEditorMinWidth, width));
+}
+
+bool PlannerWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The editor's fields change with its parts; the area showing it never cuts them off, as it
+  // does not scroll sideways.
+  if (watched == editor_ && event->type() == QEvent::LayoutRequest) KeepEditorWidth();
+  // A field claims a key by accepting its ShortcutOverride; refused, the key goes to the
+  // shortcut, so Ctrl+Z undoes the plan's last edit rather than the field's.
+  if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this &&
+      IsMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace gjj

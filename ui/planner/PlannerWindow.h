@@ -16,7 +16,9 @@
 #include "PlanTypes.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
+class QScrollArea;
 class QTabBar;
 class QUndoGroup;
 
@@ -77,9 +79,14 @@ class PlannerWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
+  // `key` is the shortcut of one of the menus' actions.
+  bool IsMenuShortcut(const QKeyEvent& key) const;
+  // The editor's side no narrower than its fields.
+  void KeepEditorWidth();
   void AddScenario(std::unique_ptr<PlanDocument> document);
   // Follows the document's edits, file and undo stack.
   void Attach(PlanDocument* doc);
@@ -107,9 +114,11 @@ class PlannerWindow : public QMainWindow {
   std::vector<std::unique_ptr<PlanDocument>> scenarios_;
   std::vector<PlanOutcome> outcomes_;
   int current_ = -1;
-  int next_letter_ = 0;  // letters are not reused while the window is open
+  // Letters are not reused while another scenario is open: "方案 B" is always the same one.
+  int next_letter_ = 0;
   std::vector<QString> letters_;
   PlanEditor* editor_ = nullptr;
+  QScrollArea* editor_scroll_ = nullptr;
   PlanResultsView* results_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QUndoGroup* undo_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
 
 #include "DialogFolders.h"
@@ -233,11 +234,13 @@ TEST_F(PlannerFilesTest, ClosingWithUnsavedChangesAsksFirst) {
 
 TEST_F(PlannerFilesTest, DiscardedChangesCloseAndTheWindowRemembersItsSize) {
   SetPlan(CombinedPlan());
-  window_->resize(1250, 800);
+  const QSize available = window_->screen()->availableGeometry().size();
+  const QSize size(available.width(), available.height() - 100);  // on the screen
+  window_->resize(size);
   save_choices_.push_back(SaveChoice::kDiscard);
   EXPECT_TRUE(window_->close());
   PlannerWindow again(rates_.get());
-  EXPECT_EQ(again.size(), QSize(1250, 800));
+  EXPECT_EQ(again.size(), size);
 }
 
 TEST_F(PlannerFilesTest, TheCommandLinePlanFileOpensInThePlanner) {
