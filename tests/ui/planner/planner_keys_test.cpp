@@ -2,11 +2,10 @@
 // field has a use of its own for it (Ctrl+E, end of line; Ctrl+Z, the field's own undo), and
 // redo answers both of its keys.
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QUndoStack>
 
+#include "EditorFields.h"
 #include "MoneyField.h"
 #include "PartEditor.h"
 #include "PlanEditor.h"
@@ -38,7 +37,7 @@ class PlannerKeysTest : public PlannerFixture {
     PlanEditor* editor = window_->Editor();
     PartEditor* part = editor->Parts().front();
     return {{"name", editor->name},
-            {"start date", editor->start},
+            {"start date", editor->start->Edit()},
             {"amount", part->amount->Edit()},
             {"years", part->years}};
   }
