@@ -133,9 +133,12 @@ void OpenLevels(std::vector<PartRun>& runs) {
   for (PartRun& run : runs) run.level = Level(run, run.balance, run.last);
 }
 
+// The steps run per part and due date are forced inline: both sinks instantiate the loop, so the
+// compiler keeps them as calls, which cost the quiet plan a sixth of its time (bench/plan).
+
 // When the part's next rate takes over at period k (k >= 2), moves to it and re-levels an
 // installment over the periods left; returns the step when the rate changed, else nullptr.
-const PeriodRate* ApplyRateChange(PartRun& run, long k) {
+[[gnu::always_inline]] inline const PeriodRate* ApplyRateChange(PartRun& run, long k) {
   if (run.next_rate >= run.rates->size() || (*run.rates)[run.next_rate].from_period != k)
     return nullptr;
   const PeriodRate& next = (*run.rates)[run.next_rate++];
@@ -147,7 +150,7 @@ const PeriodRate* ApplyRateChange(PartRun& run, long k) {
 
 // Pays period k: the interest on the balance and the level's principal, all of the balance in
 // the last period and never more than it.
-Paid PayRegular(PartRun& run, long k) {
+[[gnu::always_inline]] inline Paid PayRegular(PartRun& run, long k) {
   const Fen interest = Interest(run.balance, run.rate);
   const Fen principal =
       k == run.last ? run.balance
@@ -182,7 +185,7 @@ Fen ApplyPrepayment(PartRun& run, long k, const Prepay& prepay) {
 }
 
 // Counts period k for every part that had it; returns how many parts it paid off.
-std::size_t CloseEndedParts(std::vector<PartRun>& runs, long k) {
+[[gnu::always_inline]] inline std::size_t CloseEndedParts(std::vector<PartRun>& runs, long k) {
   std::size_t ended = 0;
   for (PartRun& run : runs) {
     if (!run.active) continue;
