@@ -53,7 +53,7 @@ std::string JsonRow(const plan::PlanRow& row) {
   }
   out += "]" + MoneyMembers({{"payment", row.payment}}) + ",\"events\":[";
   for (std::size_t i = 0; i < row.notes.size(); ++i)
-    out += (i ? "," : "") + JsonString(row.notes[i].text);
+    out += (i ? "," : "") + JsonString(plan::NoteText(row.notes[i]));
   return out + "]}";
 }
 
@@ -105,7 +105,7 @@ std::string NotesOf(const plan::PlanRow& row, std::size_t i) {
     const bool running = std::any_of(row.parts.begin(), row.parts.end(),
                                      [&](const plan::PartRow& p) { return p.part == note.part; });
     if (note.part == row.parts[i].part || (i == 0 && !running))
-      out += (out.empty() ? "" : "；") + note.text;
+      out += (out.empty() ? "" : "；") + plan::NoteText(note);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "Overloaded.h"
 #include "PlanDates.h"
 #include "PlanText.h"
 
@@ -39,80 +40,124 @@ std::invalid_argument WrongEvent(int event) {
                                "] does not fit its part's rate model");
 }
 
+// The settings of one part as they are gathered, before they are put in order.
+struct Settings {
+  const Plan& plan;
+  int part_index;
+  const Part& part;
+  std::vector<Setting> list;
+
+  // An event dated before the start counts from the start.
+  Date FromDay(Date d) const { return d < plan.start ? plan.start : d; }
+  void Add(Date from, int rank, Date written, int event, Rate rate) {
+    list.push_back({from, rank, written, event, rate});
+  }
+  void AddEvent(const Event& e, int index, Rate rate) {
+    Add(FromDay(e.date), 1, e.date, index, rate);
+  }
+  template <typename OnEvent>
+  void ForEachEvent(OnEvent&& on_event) const {
+    for (std::size_t e = 0; e < plan.events.size(); ++e)
+      if (plan.events[e].part == part_index) on_event(plan.events[e], static_cast<int>(e));
+  }
+};
+
+// A fixed rate: the written rate from the start, then each rate event from its date.
+void FixedSettings(Settings& settings, const FixedRate& fixed) {
+  const Date start = settings.plan.start;
+  settings.Add(start, 0, start, -1, Checked(fixed.annual.e4));
+  settings.ForEachEvent([&](const Event& e, int index) {
+    std::visit(Overloaded{[](const Prepay&) {},
+                          [&](const RateChange& change) {
+                            settings.AddEvent(e, index, Checked(change.annual.e4));
+                          },
+                          [&](const SpreadChange&) { throw WrongEvent(index); }},
+               e.action);
+  });
+}
+
+// An LPR rate: the table's rate plus the spread in force, set at the start, at each repricing
+// day up to `horizon` and from each spread event's date.
+void LprSettings(Settings& settings, const LprRate& lpr, const RateTable& rates, Date horizon) {
+  const Date start = settings.plan.start;
+  const Series series = LprSeries(lpr.tenor);
+  const auto rate_on = [&](Date day, int spread_bp) {
+    return Checked(TableRate(rates, series, day).e4 + std::int64_t{spread_bp} * 100);
+  };
+  struct Spread {
+    Date written;
+    int spread_bp;
+  };
+  std::vector<Spread> spreads;  // by date; file order on one date
+  settings.ForEachEvent([&](const Event& e, int index) {
+    std::visit(Overloaded{[](const Prepay&) {}, [&](const RateChange&) { throw WrongEvent(index); },
+                          [&](const SpreadChange& change) {
+                            spreads.push_back({e.date, change.spread_bp});
+                            settings.AddEvent(e, index,
+                                              rate_on(settings.FromDay(e.date), change.spread_bp));
+                          }},
+               e.action);
+  });
+  std::stable_sort(spreads.begin(), spreads.end(),
+                   [](const Spread& a, const Spread& b) { return a.written < b.written; });
+  const auto spread_on = [&](Date day) {
+    int spread = lpr.spread_bp;
+    for (const Spread& s : spreads) {
+      if (day < s.written) break;
+      spread = s.spread_bp;
+    }
+    return spread;
+  };
+  settings.Add(start, 0, start, -1, rate_on(start, lpr.spread_bp));
+  const auto reprice = [&](Date day) {
+    settings.Add(day, 0, day, -1, rate_on(day, spread_on(day)));
+  };
+  switch (lpr.reprice) {
+    case Reprice::January:
+      for (auto y = start.year() + std::chrono::years{1}; Date{y / 1 / 1} <= horizon; ++y)
+        reprice(Date{y / 1 / 1});
+      break;
+    case Reprice::Anniversary: {
+      const auto day = static_cast<unsigned>(start.day());
+      for (int n = 12; AddMonths(start, n, day) <= horizon; n += 12)
+        reprice(AddMonths(start, n, day));
+      break;
+    }
+  }
+}
+
+// A provident-fund rate: the table's rate at the start and, for loans of more than one year, on
+// each 1 January up to `horizon`, where published changes reach them. It takes no rate events.
+void ProvidentSettings(Settings& settings, const ProvidentRate& provident, const RateTable& rates,
+                       Date horizon) {
+  const Date start = settings.plan.start;
+  settings.ForEachEvent([&](const Event& e, int index) {
+    std::visit(Overloaded{[](const Prepay&) {}, [&](const RateChange&) { throw WrongEvent(index); },
+                          [&](const SpreadChange&) { throw WrongEvent(index); }},
+               e.action);
+  });
+  const Series series = ProvidentSeries(provident.home, settings.part.months);
+  settings.Add(start, 0, start, -1, Checked(TableRate(rates, series, start).e4));
+  if (settings.part.months > 12)
+    for (auto y = start.year() + std::chrono::years{1}; Date{y / 1 / 1} <= horizon; ++y)
+      settings.Add(Date{y / 1 / 1}, 0, Date{y / 1 / 1}, -1,
+                   Checked(TableRate(rates, series, Date{y / 1 / 1}).e4));
+}
+
 }  // namespace
 
 std::vector<RateStep> PartRateSteps(const Plan& plan, int part_index, const RateTable& rates,
                                     Date horizon) {
   const Part& part = plan.parts.at(static_cast<std::size_t>(part_index));
-  const Date start = plan.start;
-  const auto from_day = [&](Date d) { return d < start ? start : d; };
-  std::vector<Setting> settings;
-  settings.reserve(static_cast<std::size_t>(part.months / 12 + 2) + plan.events.size());
-  const auto add = [&](Date from, int rank, Date written, int event, Rate rate) {
-    settings.push_back({from, rank, written, event, rate});
-  };
-  const auto for_each_event = [&](auto&& on_event) {
-    for (std::size_t e = 0; e < plan.events.size(); ++e)
-      if (plan.events[e].part == part_index) on_event(plan.events[e], static_cast<int>(e));
-  };
-
-  if (const auto* fixed = std::get_if<FixedRate>(&part.rate)) {
-    add(start, 0, start, -1, Checked(fixed->annual.e4));
-    for_each_event([&](const Event& e, int index) {
-      if (std::holds_alternative<SpreadChange>(e.action)) throw WrongEvent(index);
-      if (const auto* change = std::get_if<RateChange>(&e.action))
-        add(from_day(e.date), 1, e.date, index, Checked(change->annual.e4));
-    });
-  } else if (const auto* lpr = std::get_if<LprRate>(&part.rate)) {
-    const Series series = LprSeries(lpr->tenor);
-    const auto rate_on = [&](Date day, int spread_bp) {
-      return Checked(TableRate(rates, series, day).e4 + std::int64_t{spread_bp} * 100);
-    };
-    struct Spread {
-      Date written;
-      int spread_bp;
-    };
-    std::vector<Spread> spreads;  // by date; file order on one date
-    for_each_event([&](const Event& e, int index) {
-      if (std::holds_alternative<RateChange>(e.action)) throw WrongEvent(index);
-      if (const auto* change = std::get_if<SpreadChange>(&e.action)) {
-        spreads.push_back({e.date, change->spread_bp});
-        add(from_day(e.date), 1, e.date, index, rate_on(from_day(e.date), change->spread_bp));
-      }
-    });
-    std::stable_sort(spreads.begin(), spreads.end(),
-                     [](const Spread& a, const Spread& b) { return a.written < b.written; });
-    const auto spread_on = [&](Date day) {
-      int spread = lpr->spread_bp;
-      for (const Spread& s : spreads) {
-        if (day < s.written) break;
-        spread = s.spread_bp;
-      }
-      return spread;
-    };
-    add(start, 0, start, -1, rate_on(start, lpr->spread_bp));
-    const auto reprice = [&](Date day) { add(day, 0, day, -1, rate_on(day, spread_on(day))); };
-    if (lpr->reprice == Reprice::January) {
-      for (auto y = start.year() + std::chrono::years{1}; Date{y / 1 / 1} <= horizon; ++y)
-        reprice(Date{y / 1 / 1});
-    } else {
-      const auto day = static_cast<unsigned>(start.day());
-      for (int n = 12; AddMonths(start, n, day) <= horizon; n += 12)
-        reprice(AddMonths(start, n, day));
-    }
-  } else {
-    const auto& provident = std::get<ProvidentRate>(part.rate);
-    for_each_event([&](const Event& e, int index) {
-      if (!std::holds_alternative<Prepay>(e.action)) throw WrongEvent(index);
-    });
-    const Series series = ProvidentSeries(provident.home, part.months);
-    add(start, 0, start, -1, Checked(TableRate(rates, series, start).e4));
-    // Published changes reach loans of more than one year on the next 1 January.
-    if (part.months > 12)
-      for (auto y = start.year() + std::chrono::years{1}; Date{y / 1 / 1} <= horizon; ++y)
-        add(Date{y / 1 / 1}, 0, Date{y / 1 / 1}, -1,
-            Checked(TableRate(rates, series, Date{y / 1 / 1}).e4));
-  }
+  Settings gathered{plan, part_index, part, {}};
+  gathered.list.reserve(static_cast<std::size_t>(part.months / 12 + 2) + plan.events.size());
+  std::visit(Overloaded{[&](const FixedRate& fixed) { FixedSettings(gathered, fixed); },
+                        [&](const LprRate& lpr) { LprSettings(gathered, lpr, rates, horizon); },
+                        [&](const ProvidentRate& provident) {
+                          ProvidentSettings(gathered, provident, rates, horizon);
+                        }},
+             part.rate);
+  std::vector<Setting>& settings = gathered.list;
 
   // The start setting stays first: everything else is dated on or after it with a higher rank
   // on its day.

@@ -1,14 +1,15 @@
 #include "PlanEngine.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <variant>
 
 #include "DueCalendar.h"
 #include "ExactPayment.h"
+#include "Overloaded.h"
 #include "PartRates.h"
-#include "PlanText.h"
 #include "Rounding.h"
 
 namespace gjj::plan {
@@ -35,8 +36,12 @@ void CheckComputable(const Plan& plan) {
     if (event.part < 0 || static_cast<std::size_t>(event.part) >= plan.parts.size())
       fail("event part out of range");
     if (!event.date.ok()) fail("event date is not a calendar day");
-    if (const auto* prepay = std::get_if<Prepay>(&event.action))
-      if (prepay->amount <= 0 || prepay->amount > kMaxAmount) fail("prepayment out of range");
+    std::visit(Overloaded{[&](const Prepay& prepay) {
+                            if (prepay.amount <= 0 || prepay.amount > kMaxAmount)
+                              fail("prepayment out of range");
+                          },
+                          [](const RateChange&) {}, [](const SpreadChange&) {}},
+               event.action);
   }
 }
 
@@ -61,13 +66,10 @@ Fen Interest(Fen balance, Rate rate) {
   return static_cast<Fen>(RoundHalfAwayFromZero<Int128>(product, kMonthlyRateDenominator));
 }
 
-std::string PartName(int part) {
-  return "贷款" + std::to_string(part + 1);
-}
-
 struct PrepayOn {
   long due;  // due date number it is applied on
   int event;
+  const Prepay* prepay;
 };
 
 // What stays the same between the plan and its baseline.
@@ -79,18 +81,20 @@ struct Setup {
 };
 
 Setup MakeSetup(const Plan& plan, const RateTable& rates) {
-  Setup s{plan, DueCalendar(plan), {}, {}};
-  s.rates.reserve(plan.parts.size());
+  Setup setup{plan, DueCalendar(plan), {}, {}};
+  setup.rates.reserve(plan.parts.size());
   for (std::size_t p = 0; p < plan.parts.size(); ++p)
-    s.rates.push_back(PartPeriodRates(plan, static_cast<int>(p), rates, s.calendar));
+    setup.rates.push_back(PartPeriodRates(plan, static_cast<int>(p), rates, setup.calendar));
   for (std::size_t e = 0; e < plan.events.size(); ++e)
-    if (std::holds_alternative<Prepay>(plan.events[e].action))
-      s.prepays.push_back({s.calendar.FirstDueOnOrAfter(plan.events[e].date), static_cast<int>(e)});
-  std::stable_sort(s.prepays.begin(), s.prepays.end(),
+    if (const auto* prepay = std::get_if<Prepay>(&plan.events[e].action))
+      setup.prepays.push_back(
+          {setup.calendar.FirstDueOnOrAfter(plan.events[e].date), static_cast<int>(e), prepay});
+  std::stable_sort(setup.prepays.begin(), setup.prepays.end(),
                    [](const PrepayOn& a, const PrepayOn& b) { return a.due < b.due; });
-  return s;
+  return setup;
 }
 
+// One part while the schedule runs.
 struct PartRun {
   const Part* part;
   const std::vector<PeriodRate>* rates;
@@ -99,10 +103,11 @@ struct PartRun {
   long last;      // the last scheduled period
   Fen level = 0;  // A (installments) or c (equal principal)
   Rate rate;
-  bool active = false;   // has a period on the current due date
-  std::size_t slot = 0;  // its place in the current row
+  bool active = false;  // has a period on the current due date
   long periods = 0;
   Fen interest = 0, prepaid = 0, first_payment = 0;
+
+  bool Installment() const { return part->method == Method::Installment; }
 };
 
 struct RunTotals {
@@ -111,119 +116,186 @@ struct RunTotals {
   Date last_due;
 };
 
-// Runs the schedule due date by due date. With kRows the rows, notes and part summaries go to
-// `out` and `applied` marks the prepayments that found a balance.
-template <bool kRows>
-RunTotals Simulate(const Setup& s, bool with_prepays, PlanResult* out, std::vector<char>* applied) {
-  const Plan& plan = s.plan;
+// The figures of one part's regular payment.
+struct Paid {
+  Fen payment, interest, principal;
+};
+
+// The level that pays `balance` off over `periods` at the part's rate: the installment A, or the
+// principal share c rounded half away from zero.
+Fen Level(const PartRun& run, Fen balance, long periods) {
+  return run.Installment() ? InstallmentPayment(balance, periods, run.rate)
+                           : RoundHalfAwayFromZero<Fen>(balance, periods);
+}
+
+// Before period 1: every part's level from its full amount, its term and its first rate.
+void OpenLevels(std::vector<PartRun>& runs) {
+  for (PartRun& run : runs) run.level = Level(run, run.balance, run.last);
+}
+
+// The steps run per part and due date are forced inline: both sinks instantiate the loop, so the
+// compiler keeps them as calls, which cost the quiet plan a sixth of its time (bench/plan).
+
+// When the part's next rate takes over at period k (k >= 2), moves to it and re-levels an
+// installment over the periods left; returns the step when the rate changed, else nullptr.
+[[gnu::always_inline]] inline const PeriodRate* ApplyRateChange(PartRun& run, long k) {
+  if (run.next_rate >= run.rates->size() || (*run.rates)[run.next_rate].from_period != k)
+    return nullptr;
+  const PeriodRate& next = (*run.rates)[run.next_rate++];
+  if (next.rate == run.rate) return nullptr;
+  run.rate = next.rate;
+  if (run.Installment()) run.level = Level(run, run.balance, run.last - k + 1);
+  return &next;
+}
+
+// Pays period k: the interest on the balance and the level's principal, all of the balance in
+// the last period and never more than it.
+[[gnu::always_inline]] inline Paid PayRegular(PartRun& run, long k) {
+  const Fen interest = Interest(run.balance, run.rate);
+  const Fen principal =
+      k == run.last ? run.balance
+                    : std::min(run.Installment() ? run.level - interest : run.level, run.balance);
+  run.balance -= principal;
+  run.interest += interest;
+  if (k == 1) run.first_payment = interest + principal;
+  return {interest + principal, interest, principal};
+}
+
+// After period k's payment, pays `prepay` off the balance (at most all of it) and reschedules
+// what is left: Lower keeps the last period and lowers the level, Shorten keeps the level and
+// brings the last period forward. Returns the amount paid.
+Fen ApplyPrepayment(PartRun& run, long k, const Prepay& prepay) {
+  const Fen paid = std::min(prepay.amount, run.balance);
+  run.balance -= paid;
+  run.prepaid += paid;
+  if (run.balance == 0) return paid;
+  const long left = run.last - k;  // >= 1: the last period would have left 0
+  switch (prepay.strategy) {
+    case Strategy::Lower:
+      run.level = Level(run, run.balance, left);
+      break;
+    case Strategy::Shorten:
+      if (run.Installment())
+        run.last = k + ShortenedPeriods(run.level, run.balance, left, run.rate);
+      else if (run.level > 0)
+        run.last = k + std::min((run.balance + run.level - 1) / run.level, left);
+      break;
+  }
+  return paid;
+}
+
+// Counts period k for every part that had it; returns how many parts it paid off.
+[[gnu::always_inline]] inline std::size_t CloseEndedParts(std::vector<PartRun>& runs, long k) {
+  std::size_t ended = 0;
+  for (PartRun& run : runs) {
+    if (!run.active) continue;
+    run.periods = k;
+    if (run.balance == 0) ++ended;
+  }
+  return ended;
+}
+
+// Where the schedule's rows go. RowRecorder keeps the rows, their notes, the part summaries and
+// which prepayments found a balance; TotalsOnly keeps nothing, for the baseline, whose totals
+// are all it needs. Both see the same calls, so the totals cannot differ.
+class RowRecorder {
+ public:
+  RowRecorder(PlanResult& out, std::vector<char>& applied, std::size_t parts)
+      : out_(out), applied_(applied), slot_(parts) {}
+
+  void BeginRow(long k, Date due, std::size_t running) {
+    row_ = &out_.rows.emplace_back();
+    row_->period = k;
+    row_->date = due;
+    row_->parts.reserve(running);
+  }
+  void RateChanged(std::size_t p, int event, Rate from, Rate to) {
+    row_->notes.push_back({NoteKind::RateChange, static_cast<int>(p), event, from, to});
+  }
+  void PartPaid(std::size_t p, const PartRun& run, const Paid& paid) {
+    slot_[p] = row_->parts.size();
+    row_->parts.push_back({static_cast<int>(p), run.rate, paid.payment, paid.interest,
+                           paid.principal, 0, run.balance});
+  }
+  void Prepaid(const PrepayOn& on, int part, const PartRun& run, Fen paid) {
+    applied_[static_cast<std::size_t>(on.event)] = 1;
+    PartRow& row = row_->parts[slot_[static_cast<std::size_t>(part)]];
+    row.prepaid += paid;
+    row.remaining = run.balance;
+    row_->notes.push_back({NoteKind::Prepay, part, on.event, {}, {}, paid, on.prepay->strategy});
+  }
+  void EndRow(Fen payment) { row_->payment = payment; }
+  void Finish(const std::vector<PartRun>& runs, const DueCalendar& calendar) {
+    out_.parts.reserve(runs.size());
+    for (const PartRun& run : runs)
+      out_.parts.push_back({run.part->kind, run.part->method, run.part->amount, run.periods,
+                            run.first_payment, run.interest, run.prepaid,
+                            calendar.Due(run.periods)});
+  }
+
+ private:
+  PlanResult& out_;
+  std::vector<char>& applied_;
+  std::vector<std::size_t> slot_;  // each running part's place in the current row
+  PlanRow* row_ = nullptr;
+};
+
+struct TotalsOnly {
+  void BeginRow(long, Date, std::size_t) {}
+  void RateChanged(std::size_t, int, Rate, Rate) {}
+  void PartPaid(std::size_t, const PartRun&, const Paid&) {}
+  void Prepaid(const PrepayOn&, int, const PartRun&, Fen) {}
+  void EndRow(Fen) {}
+  void Finish(const std::vector<PartRun>&, const DueCalendar&) {}
+};
+
+// Runs the schedule due date by due date until every part is paid off: on each, the regular
+// payments of the running parts (after any rate change), then `prepays` due on it in file order.
+template <typename Sink>
+RunTotals Simulate(const Setup& setup, std::span<const PrepayOn> prepays, Sink& sink) {
+  const Plan& plan = setup.plan;
   std::vector<PartRun> runs;
   runs.reserve(plan.parts.size());
   for (std::size_t p = 0; p < plan.parts.size(); ++p) {
     const Part& part = plan.parts[p];
-    runs.push_back(PartRun{&part, &s.rates[p], 1, part.amount, part.months, 0, s.rates[p][0].rate});
+    runs.push_back(
+        PartRun{&part, &setup.rates[p], 1, part.amount, part.months, 0, setup.rates[p][0].rate});
   }
-  const std::size_t prepay_count = with_prepays ? s.prepays.size() : 0;
-  std::size_t next_prepay = 0;
+  OpenLevels(runs);
+  auto next_prepay = prepays.begin();
   std::size_t running = runs.size();
   RunTotals totals;
   for (long k = 1; running > 0; ++k) {
-    const Date due = s.calendar.Due(k);
-    PlanRow* row = nullptr;
-    if constexpr (kRows) {
-      row = &out->rows.emplace_back();
-      row->period = k;
-      row->date = due;
-      row->parts.reserve(running);
-    }
+    const Date due = setup.calendar.Due(k);
+    sink.BeginRow(k, due, running);
     Fen row_payment = 0;
     for (std::size_t p = 0; p < runs.size(); ++p) {
-      PartRun& r = runs[p];
-      r.active = r.balance > 0;
-      if (!r.active) continue;
-      const bool installment = r.part->method == Method::Installment;
-      if (k == 1) {
-        r.level = installment ? InstallmentPayment(r.balance, r.last, r.rate)
-                              : RoundHalfAwayFromZero<Fen>(r.balance, r.last);
-      } else if (r.next_rate < r.rates->size() && (*r.rates)[r.next_rate].from_period == k) {
-        const PeriodRate& next = (*r.rates)[r.next_rate++];
-        if (next.rate != r.rate) {
-          if constexpr (kRows)
-            row->notes.push_back({NoteKind::RateChange, static_cast<int>(p), next.event,
-                                  "利率调整 " + PartName(static_cast<int>(p)) + " " +
-                                      RateText(r.rate) + "% → " + RateText(next.rate) + "%"});
-          r.rate = next.rate;
-          if (installment) r.level = InstallmentPayment(r.balance, r.last - k + 1, r.rate);
-        }
-      }
-      const Fen interest = Interest(r.balance, r.rate);
-      const Fen principal =
-          k == r.last ? r.balance : std::min(installment ? r.level - interest : r.level, r.balance);
-      const Fen payment = interest + principal;
-      r.balance -= principal;
-      if (k == 1) r.first_payment = payment;
-      r.interest += interest;
-      row_payment = Add(row_payment, payment);
-      if constexpr (kRows) {
-        r.slot = row->parts.size();
-        row->parts.push_back(
-            {static_cast<int>(p), r.rate, payment, interest, principal, 0, r.balance});
-      }
+      PartRun& run = runs[p];
+      run.active = run.balance > 0;
+      if (!run.active) continue;
+      const Rate before = run.rate;
+      if (const PeriodRate* change = ApplyRateChange(run, k))
+        sink.RateChanged(p, change->event, before, change->rate);
+      const Paid paid = PayRegular(run, k);
+      row_payment = Add(row_payment, paid.payment);
+      sink.PartPaid(p, run, paid);
     }
-
-    // Prepayments after the regular payments, in file order.
-    for (; next_prepay < prepay_count && s.prepays[next_prepay].due == k; ++next_prepay) {
-      const int index = s.prepays[next_prepay].event;
-      const Event& event = plan.events[static_cast<std::size_t>(index)];
-      const Prepay& prepay = std::get<Prepay>(event.action);
-      PartRun& r = runs[static_cast<std::size_t>(event.part)];
-      if (!r.active || r.balance == 0) continue;  // nothing left to prepay
-      Fen paid = prepay.amount;
-      if (paid >= r.balance) {
-        paid = r.balance;
-        r.balance = 0;
-      } else {
-        r.balance -= paid;
-        const bool installment = r.part->method == Method::Installment;
-        const long left = r.last - k;  // >= 1: the last period would have left 0
-        if (prepay.strategy == Strategy::Lower) {
-          r.level = installment ? InstallmentPayment(r.balance, left, r.rate)
-                                : RoundHalfAwayFromZero<Fen>(r.balance, left);
-        } else if (installment) {
-          r.last = k + ShortenedPeriods(r.level, r.balance, left, r.rate);
-        } else if (r.level > 0) {
-          r.last = k + std::min((r.balance + r.level - 1) / r.level, left);
-        }
-      }
-      r.prepaid += paid;
+    for (; next_prepay != prepays.end() && next_prepay->due == k; ++next_prepay) {
+      const int part = plan.events[static_cast<std::size_t>(next_prepay->event)].part;
+      PartRun& run = runs[static_cast<std::size_t>(part)];
+      if (!run.active || run.balance == 0) continue;  // nothing left to prepay
+      const Fen paid = ApplyPrepayment(run, k, *next_prepay->prepay);
       totals.prepaid = Add(totals.prepaid, paid);
-      if constexpr (kRows) {
-        (*applied)[static_cast<std::size_t>(index)] = 1;
-        row->parts[r.slot].prepaid += paid;
-        row->parts[r.slot].remaining = r.balance;
-        row->notes.push_back(
-            {NoteKind::Prepay, event.part, index,
-             "提前还款 " + PartName(event.part) + " " + FenText(paid) +
-                 (prepay.strategy == Strategy::Shorten ? " 缩短年限" : " 减少月供")});
-      }
+      sink.Prepaid(*next_prepay, part, run, paid);
     }
-
-    for (PartRun& r : runs) {
-      if (!r.active) continue;
-      r.periods = k;
-      if (r.balance == 0) --running;
-    }
-    if constexpr (kRows) row->payment = row_payment;
+    running -= CloseEndedParts(runs, k);
+    sink.EndRow(row_payment);
     totals.payment = Add(totals.payment, row_payment);
     totals.periods = k;
     totals.last_due = due;
   }
-  for (const PartRun& r : runs) totals.interest = Add(totals.interest, r.interest);
-  if constexpr (kRows) {
-    out->parts.reserve(runs.size());
-    for (const PartRun& r : runs)
-      out->parts.push_back({r.part->kind, r.part->method, r.part->amount, r.periods,
-                            r.first_payment, r.interest, r.prepaid, s.calendar.Due(r.periods)});
-  }
+  for (const PartRun& run : runs) totals.interest = Add(totals.interest, run.interest);
+  sink.Finish(runs, setup.calendar);
   return totals;
 }
 
@@ -277,26 +349,30 @@ PlanResult RunPlan(const Plan& plan, const RateTable& rates) {
   for (const Part& part : plan.parts) longest = std::max(longest, part.months);
   result.rows.reserve(static_cast<std::size_t>(longest));
   std::vector<char> applied(plan.events.size());
-  const RunTotals totals = Simulate<true>(setup, true, &result, &applied);
+  RowRecorder recorder(result, applied, plan.parts.size());
+  const RunTotals totals = Simulate(setup, setup.prepays, recorder);
   result.years = Years(result.rows, plan.parts.size());
   result.total = {totals.payment, totals.interest, totals.prepaid, totals.periods, totals.last_due};
 
-  const RunTotals baseline =
-      setup.prepays.empty() ? totals : Simulate<false>(setup, false, nullptr, nullptr);
+  // The baseline is the same schedule with no prepayment at all.
+  TotalsOnly sums;
+  const RunTotals baseline = setup.prepays.empty() ? totals : Simulate(setup, {}, sums);
   result.baseline = {baseline.interest, baseline.periods, baseline.last_due};
   result.saved_interest = baseline.interest - totals.interest;
   result.saved_months = baseline.periods - totals.periods;
 
   for (std::size_t e = 0; e < plan.events.size(); ++e) {
     const Event& event = plan.events[e];
-    bool skipped;
-    if (std::holds_alternative<Prepay>(event.action)) {
-      skipped = !applied[e];
-    } else {
-      // A rate or spread event rules the periods that start on or after its date.
-      skipped = result.parts[static_cast<std::size_t>(event.part)].periods <
-                setup.calendar.FirstPeriodFrom(event.date);
-    }
+    // A rate or spread event rules the periods that start on or after its date.
+    const auto rules_no_period = [&] {
+      return result.parts[static_cast<std::size_t>(event.part)].periods <
+             setup.calendar.FirstPeriodFrom(event.date);
+    };
+    const bool skipped =
+        std::visit(Overloaded{[&](const Prepay&) { return !applied[e]; },
+                              [&](const RateChange&) { return rules_no_period(); },
+                              [&](const SpreadChange&) { return rules_no_period(); }},
+                   event.action);
     if (skipped) result.skipped_events.push_back(static_cast<int>(e));
   }
   return result;

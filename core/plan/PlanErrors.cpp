@@ -1,5 +1,6 @@
 #include "PlanErrors.h"
 
+#include "Overloaded.h"
 #include "PlanRules.h"
 #include "Utf8Text.h"
 
@@ -28,21 +29,31 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
     const std::string path = Index("parts", k);
     check(AmountOk(part.amount), Child(path, "amount"), msg::kAmount);
     check(MonthsOk(part.months), Child(path, "months"), msg::kMonths);
-    if (const auto* fixed = std::get_if<FixedRate>(&part.rate))
-      check(RateOk(fixed->annual.e4), Child(path, "rate.fixed"), msg::kPercent);
-    if (const auto* lpr = std::get_if<LprRate>(&part.rate))
-      check(SpreadOk(lpr->spread_bp), Child(path, "rate.spread_bp"), msg::kSpread);
+    std::visit(
+        Overloaded{[&](const FixedRate& fixed) {
+                     check(RateOk(fixed.annual.e4), Child(path, "rate.fixed"), msg::kPercent);
+                   },
+                   [&](const LprRate& lpr) {
+                     check(SpreadOk(lpr.spread_bp), Child(path, "rate.spread_bp"), msg::kSpread);
+                   },
+                   [](const ProvidentRate&) {}},
+        part.rate);
   }
   for (std::size_t k = 0; k < plan.events.size(); ++k) {
     const Event& event = plan.events[k];
     const std::string path = Index("events", k);
     check_date(event.date, Child(path, "date"), msg::kEventDate);
-    if (const auto* prepay = std::get_if<Prepay>(&event.action))
-      check(AmountOk(prepay->amount), Child(path, "prepay"), msg::kPrepay);
-    if (const auto* change = std::get_if<RateChange>(&event.action))
-      check(RateOk(change->annual.e4), Child(path, "rate"), msg::kPercent);
-    if (const auto* spread = std::get_if<SpreadChange>(&event.action))
-      check(SpreadOk(spread->spread_bp), Child(path, "spread_bp"), msg::kSpread);
+    std::visit(Overloaded{[&](const Prepay& prepay) {
+                            check(AmountOk(prepay.amount), Child(path, "prepay"), msg::kPrepay);
+                          },
+                          [&](const RateChange& change) {
+                            check(RateOk(change.annual.e4), Child(path, "rate"), msg::kPercent);
+                          },
+                          [&](const SpreadChange& spread) {
+                            check(SpreadOk(spread.spread_bp), Child(path, "spread_bp"),
+                                  msg::kSpread);
+                          }},
+               event.action);
   }
   return errors;
 }

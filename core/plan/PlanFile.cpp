@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 #include "JsonTree.h"
+#include "Overloaded.h"
+#include "PlanKeys.h"
 #include "PlanRules.h"
 #include "PlanText.h"
 
@@ -17,6 +19,28 @@ namespace {
 using json::Kind;
 using json::Value;
 using namespace rules;
+
+// The messages that list a choice's keys name every key of its table.
+template <typename E, std::size_t N>
+constexpr bool NamesAll(std::string_view message, const KeyEntry<E> (&table)[N]) {
+  for (const auto& entry : table)
+    if (message.find(entry.first) == std::string_view::npos) return false;
+  return true;
+}
+template <std::size_t N>
+constexpr bool NamesAll(std::string_view message, const std::string_view (&keys)[N]) {
+  for (const std::string_view key : keys)
+    if (message.find(key) == std::string_view::npos) return false;
+  return true;
+}
+static_assert(NamesAll(msg::kKind, kKindKeys) && NamesAll(msg::kMethod, kMethodKeys) &&
+              NamesAll(msg::kTenor, kTenorKeys) && NamesAll(msg::kReprice, kRepriceKeys) &&
+              NamesAll(msg::kHome, kHomeKeys) && NamesAll(msg::kStrategy, kStrategyKeys) &&
+              NamesAll(msg::kSeries, kSeriesKeys) && NamesAll(msg::kSourceSeries, kSeriesKeys) &&
+              NamesAll(msg::kRateObject, kRateModelKeys) &&
+              NamesAll(msg::kNoModel, kRateModelKeys) &&
+              NamesAll(msg::kTwoModels, kRateModelKeys) &&
+              NamesAll(msg::kAction, kEventActionKeys));
 
 // The problem met first in the document among those found so far.
 class Problems {
@@ -119,14 +143,13 @@ struct FieldReader {
     if (!DateOk(*date)) return Fail<Date>(*v, key, msg::BadDate(message, *date));
     return date;
   }
-  template <typename E>
+  template <typename E, std::size_t N>
   std::optional<E> Choice(std::string_view key, const char* message,
-                          std::initializer_list<std::pair<std::string_view, E>> choices) const {
+                          const KeyEntry<E> (&choices)[N]) const {
     const Value* v = Get(key, true);
     if (v == nullptr) return std::nullopt;
     if (v->kind == Kind::String)
-      for (const auto& [text, e] : choices)
-        if (v->text == text) return e;
+      if (const auto e = FromKey(choices, v->text)) return e;
     return Fail<E>(*v, key, message);
   }
 };
@@ -152,12 +175,14 @@ struct OneChoice {
   std::optional<std::string_view> key;
   bool single = false;
 };
-OneChoice OneOf(const Value& object, const std::string& path,
-                std::initializer_list<std::string_view> choices, const char* none_message,
-                const char* two_message, Problems& problems) {
+template <std::size_t N>
+OneChoice OneOf(const Value& object, const std::string& path, const std::string_view (&choices)[N],
+                const char* none_message, const char* two_message, Problems& problems) {
   OneChoice choice;
   for (const json::Member& m : object.members) {
-    if (m.duplicate || std::find(choices.begin(), choices.end(), m.key) == choices.end()) continue;
+    if (m.duplicate ||
+        std::find(std::begin(choices), std::end(choices), m.key) == std::end(choices))
+      continue;
     if (choice.key) {
       problems.Add(m.at, path, two_message);
       choice.single = false;
@@ -180,30 +205,26 @@ struct PlanReader {
       return std::nullopt;
     }
     const OneChoice choice =
-        OneOf(v, path, {"fixed", "lpr", "provident"}, msg::kNoModel, msg::kTwoModels, problems);
+        OneOf(v, path, kRateModelKeys, msg::kNoModel, msg::kTwoModels, problems);
     const auto model = choice.key;
     // With two models every key of either is allowed: the second model is the problem.
     std::vector<std::string_view> keys = {"fixed", "lpr", "spread_bp", "reprice", "provident"};
-    if (choice.single && model == "fixed") keys = {"fixed"};
-    if (choice.single && model == "lpr") keys = {"lpr", "spread_bp", "reprice"};
-    if (choice.single && model == "provident") keys = {"provident"};
+    if (choice.single && model == KeyOfModel<FixedRate>()) keys = {"fixed"};
+    if (choice.single && model == KeyOfModel<LprRate>()) keys = {"lpr", "spread_bp", "reprice"};
+    if (choice.single && model == KeyOfModel<ProvidentRate>()) keys = {"provident"};
     const Fields fields(v, path, keys, problems);
     const FieldReader read{fields};
-    if (model == "fixed") {
+    if (model == KeyOfModel<FixedRate>()) {
       const auto e4 = read.Scaled("fixed", msg::kPercent, kRateDecimals, RateOk);
       if (e4 && choice.single) return FixedRate{Rate{*e4}};
-    } else if (model == "lpr") {
-      const auto tenor = read.Choice<LprTenor>(
-          "lpr", msg::kTenor, {{"1y", LprTenor::OneYear}, {"5y", LprTenor::FiveYear}});
+    } else if (model == KeyOfModel<LprRate>()) {
+      const auto tenor = read.Choice("lpr", msg::kTenor, kTenorKeys);
       const auto spread = read.Integer("spread_bp", msg::kSpread, SpreadOk);
-      const auto reprice = read.Choice<Reprice>(
-          "reprice", msg::kReprice,
-          {{"january", Reprice::January}, {"anniversary", Reprice::Anniversary}});
+      const auto reprice = read.Choice("reprice", msg::kReprice, kRepriceKeys);
       if (tenor && spread && reprice && choice.single)
         return LprRate{*tenor, static_cast<int>(*spread), *reprice};
-    } else if (model == "provident") {
-      const auto home = read.Choice<Home>("provident", msg::kHome,
-                                          {{"first", Home::First}, {"second", Home::Second}});
+    } else if (model == KeyOfModel<ProvidentRate>()) {
+      const auto home = read.Choice("provident", msg::kHome, kHomeKeys);
       if (home && choice.single) return ProvidentRate{*home};
     }
     return std::nullopt;
@@ -220,18 +241,12 @@ struct PlanReader {
     }
     const Fields fields(v, path, {"kind", "amount", "months", "method", "rate"}, problems, &places);
     const FieldReader read{fields};
-    part.kind = read.Choice<PartKind>(
-                        "kind", msg::kKind,
-                        {{"provident", PartKind::Provident}, {"commercial", PartKind::Commercial}})
-                    .value_or(PartKind::Commercial);
+    part.kind = read.Choice("kind", msg::kKind, kKindKeys).value_or(PartKind::Commercial);
     part.amount = read.Scaled("amount", msg::kAmount, kMoneyDecimals, AmountOk).value_or(0);
     const auto months = read.Integer("months", msg::kMonths, MonthsOk);
     ok.months = months.has_value();
     part.months = static_cast<int>(months.value_or(0));
-    part.method = read.Choice<Method>(
-                          "method", msg::kMethod,
-                          {{"installment", Method::Installment}, {"principal", Method::Principal}})
-                      .value_or(Method::Installment);
+    part.method = read.Choice("method", msg::kMethod, kMethodKeys).value_or(Method::Installment);
     const Value* rate = fields.Required("rate");
     const auto model = rate != nullptr ? ReadRate(*rate, fields.Path("rate")) : std::nullopt;
     ok.rate = model.has_value();
@@ -248,14 +263,15 @@ struct PlanReader {
       ok = {false, false, false};
       return event;
     }
-    const OneChoice choice =
-        OneOf(v, path, {"prepay", "rate", "spread_bp"}, msg::kAction, msg::kAction, problems);
+    const OneChoice choice = OneOf(v, path, kEventActionKeys, msg::kAction, msg::kAction, problems);
     const auto action = choice.key;
     std::vector<std::string_view> keys = {"date",     "part", "prepay",
                                           "strategy", "rate", "spread_bp"};
-    if (choice.single && action == "prepay") keys = {"date", "part", "prepay", "strategy"};
-    if (choice.single && action == "rate") keys = {"date", "part", "rate"};
-    if (choice.single && action == "spread_bp") keys = {"date", "part", "spread_bp"};
+    if (choice.single && action == KeyOfAction<Prepay>())
+      keys = {"date", "part", "prepay", "strategy"};
+    if (choice.single && action == KeyOfAction<RateChange>()) keys = {"date", "part", "rate"};
+    if (choice.single && action == KeyOfAction<SpreadChange>())
+      keys = {"date", "part", "spread_bp"};
     const Fields fields(v, path, keys, problems, &places);
     const FieldReader read{fields};
     const auto date = read.DateField("date", msg::kEventDate);
@@ -266,18 +282,16 @@ struct PlanReader {
     // An index beyond int is out of range like any other; -1 says so.
     if (part) event.part = *part >= 0 && *part <= INT_MAX ? static_cast<int>(*part) : -1;
     ok.action = choice.single;
-    if (action == "prepay") {
+    if (action == KeyOfAction<Prepay>()) {
       Prepay prepay;
       prepay.amount = read.Scaled("prepay", msg::kPrepay, kMoneyDecimals, AmountOk).value_or(0);
       prepay.strategy =
-          read.Choice<Strategy>("strategy", msg::kStrategy,
-                                {{"shorten", Strategy::Shorten}, {"lower", Strategy::Lower}})
-              .value_or(Strategy::Shorten);
+          read.Choice("strategy", msg::kStrategy, kStrategyKeys).value_or(Strategy::Shorten);
       event.action = prepay;
-    } else if (action == "rate") {
+    } else if (action == KeyOfAction<RateChange>()) {
       event.action =
           RateChange{Rate{read.Scaled("rate", msg::kPercent, kRateDecimals, RateOk).value_or(0)}};
-    } else if (action == "spread_bp") {
+    } else if (action == KeyOfAction<SpreadChange>()) {
       event.action = SpreadChange{
           static_cast<int>(read.Integer("spread_bp", msg::kSpread, SpreadOk).value_or(0))};
     }
@@ -401,10 +415,9 @@ struct RateReader {
       if (series->kind != Kind::Object) {
         problems.Add(series->at, "series", msg::kSeries);
       } else {
-        const Fields list(*series, "series",
-                          {"lpr_1y", "lpr_5y", "provident_first_le5", "provident_first_gt5",
-                           "provident_second_le5", "provident_second_gt5"},
-                          problems);
+        std::vector<std::string_view> keys;
+        for (const auto& [key, s] : kSeriesKeys) keys.push_back(key);
+        const Fields list(*series, "series", keys, problems);
         for (const json::Member& m : series->members) {
           const auto s = SeriesFromKey(m.key);
           if (s && !m.duplicate)
@@ -461,25 +474,39 @@ std::string Quoted(std::string_view text) {
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// "key": "value" with the value's key from its table.
+template <typename E, std::size_t N>
+std::string KeyMember(std::string_view name, const KeyEntry<E> (&table)[N], E value) {
+  return "\"" + std::string(name) + "\": \"" + std::string(KeyOf(table, value)) + "\"";
+}
+
 std::string RateModelJson(const RateModel& model) {
-  if (const auto* fixed = std::get_if<FixedRate>(&model))
-    return "{\"fixed\": " + Quoted(RateText(fixed->annual)) + "}";
-  if (const auto* lpr = std::get_if<LprRate>(&model))
-    return std::string("{\"lpr\": ") + (lpr->tenor == LprTenor::OneYear ? "\"1y\"" : "\"5y\"") +
-           ", \"spread_bp\": " + std::to_string(lpr->spread_bp) + ", \"reprice\": " +
-           (lpr->reprice == Reprice::January ? "\"january\"" : "\"anniversary\"") + "}";
-  const auto& pf = std::get<ProvidentRate>(model);
-  return std::string("{\"provident\": ") + (pf.home == Home::First ? "\"first\"" : "\"second\"") +
-         "}";
+  return std::visit(Overloaded{[](const FixedRate& fixed) {
+                                 return "{\"fixed\": " + Quoted(RateText(fixed.annual)) + "}";
+                               },
+                               [](const LprRate& lpr) {
+                                 return "{" + KeyMember("lpr", kTenorKeys, lpr.tenor) +
+                                        ", \"spread_bp\": " + std::to_string(lpr.spread_bp) + ", " +
+                                        KeyMember("reprice", kRepriceKeys, lpr.reprice) + "}";
+                               },
+                               [](const ProvidentRate& pf) {
+                                 return "{" + KeyMember("provident", kHomeKeys, pf.home) + "}";
+                               }},
+                    model);
 }
 
 std::string ActionJson(const EventAction& action) {
-  if (const auto* prepay = std::get_if<Prepay>(&action))
-    return "\"prepay\": " + Quoted(FenText(prepay->amount)) + ", \"strategy\": " +
-           (prepay->strategy == Strategy::Shorten ? "\"shorten\"" : "\"lower\"");
-  if (const auto* change = std::get_if<RateChange>(&action))
-    return "\"rate\": " + Quoted(RateText(change->annual));
-  return "\"spread_bp\": " + std::to_string(std::get<SpreadChange>(action).spread_bp);
+  return std::visit(Overloaded{[](const Prepay& prepay) {
+                                 return "\"prepay\": " + Quoted(FenText(prepay.amount)) + ", " +
+                                        KeyMember("strategy", kStrategyKeys, prepay.strategy);
+                               },
+                               [](const RateChange& change) {
+                                 return "\"rate\": " + Quoted(RateText(change.annual));
+                               },
+                               [](const SpreadChange& change) {
+                                 return "\"spread_bp\": " + std::to_string(change.spread_bp);
+                               }},
+                    action);
 }
 
 }  // namespace
@@ -493,12 +520,10 @@ std::string WritePlanFile(const Plan& plan) {
   for (std::size_t k = 0; k < plan.parts.size(); ++k) {
     const Part& p = plan.parts[k];
     out += k == 0 ? "\n" : ",\n";
-    out +=
-        std::string("    {\"kind\": ") +
-        (p.kind == PartKind::Provident ? "\"provident\"" : "\"commercial\"") + ", \"amount\": \"" +
-        FenText(p.amount) + "\", \"months\": " + std::to_string(p.months) +
-        ", \"method\": " + (p.method == Method::Installment ? "\"installment\"" : "\"principal\"") +
-        ", \"rate\": " + RateModelJson(p.rate) + "}";
+    out += "    {" + KeyMember("kind", kKindKeys, p.kind) + ", \"amount\": \"" + FenText(p.amount) +
+           "\", \"months\": " + std::to_string(p.months) + ", " +
+           KeyMember("method", kMethodKeys, p.method) + ", \"rate\": " + RateModelJson(p.rate) +
+           "}";
   }
   out += "\n  ],\n  \"events\": [";
   for (std::size_t k = 0; k < plan.events.size(); ++k) {

@@ -27,13 +27,15 @@ enum class NoteKind {
   RateChange,  // this period's rate differs from the part's previous period
 };
 
-// A note for a row; `text` is ready to show ("提前还款 贷款2 200000.00 缩短年限",
-// "利率调整 贷款2 3.35% → 3.10%").
+// A note for a row, kept as data; NoteText (PlanCaptions.h) words it for every view.
 struct RowNote {
   NoteKind kind = NoteKind::Prepay;
   int part = 0;
   int event = -1;  // index of the plan event behind it; -1 for a repricing or a table change
-  std::string text;
+  Rate from, to;   // RateChange: the part's rate before and from this period
+  Fen amount = 0;  // Prepay: the amount applied, at most the balance it found
+  Strategy strategy = Strategy::Shorten;  // Prepay: how the rest of the part was rescheduled
+  friend bool operator==(const RowNote&, const RowNote&) = default;
 };
 
 struct PlanRow {

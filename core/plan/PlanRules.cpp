@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "Overloaded.h"
+#include "PlanCaptions.h"
 #include "PlanDates.h"
+#include "PlanKeys.h"
 #include "PlanText.h"
 
 namespace gjj::plan::rules {
@@ -36,8 +39,7 @@ std::string PartOutOfRange(std::size_t parts) {
          " 的整数，指向 parts 中的一笔贷款";
 }
 std::string EventAfterLastDue(int part, Date last_due) {
-  return "事件日期不得晚于贷款" + std::to_string(part + 1) + "按原计划的最后还款日 " +
-         DateText(last_due);
+  return "事件日期不得晚于" + PartCaption(part) + "按原计划的最后还款日 " + DateText(last_due);
 }
 std::string NotAfterPrevious(Date previous) {
   return "生效日期须晚于上一项的 " + DateText(previous);
@@ -57,12 +59,6 @@ std::string BadDate(std::string_view rule, Date d) {
 }  // namespace msg
 
 namespace {
-constexpr std::array<std::string_view, kSeriesCount> kSeriesKeys = {"lpr_1y",
-                                                                    "lpr_5y",
-                                                                    "provident_first_le5",
-                                                                    "provident_first_gt5",
-                                                                    "provident_second_le5",
-                                                                    "provident_second_gt5"};
 constexpr std::array<std::string_view, kSeriesCount> kSeriesNames = {
     "1 年期 LPR",
     "5 年期 LPR",
@@ -73,13 +69,11 @@ constexpr std::array<std::string_view, kSeriesCount> kSeriesNames = {
 }  // namespace
 
 std::string_view SeriesKey(Series s) {
-  return kSeriesKeys[static_cast<std::size_t>(s)];
+  return KeyOf(kSeriesKeys, s);
 }
 
 std::optional<Series> SeriesFromKey(std::string_view key) {
-  for (std::size_t i = 0; i < kSeriesCount; ++i)
-    if (kSeriesKeys[i] == key) return static_cast<Series>(i);
-  return std::nullopt;
+  return FromKey(kSeriesKeys, key);
 }
 
 std::string SeriesName(Series s) {
@@ -105,10 +99,13 @@ const T& At(const std::vector<T>& fields, std::size_t k) {
 // The published rate a part starts from: nullopt when the table has none on the start date, or
 // the part's model reads no table.
 std::optional<Series> TableSeries(const Part& part) {
-  if (const auto* lpr = std::get_if<LprRate>(&part.rate)) return LprSeries(lpr->tenor);
-  if (const auto* pf = std::get_if<ProvidentRate>(&part.rate))
-    return ProvidentSeries(pf->home, part.months);
-  return std::nullopt;
+  return std::visit(
+      Overloaded{[](const FixedRate&) -> std::optional<Series> { return std::nullopt; },
+                 [](const LprRate& lpr) -> std::optional<Series> { return LprSeries(lpr.tenor); },
+                 [&](const ProvidentRate& pf) -> std::optional<Series> {
+                   return ProvidentSeries(pf.home, part.months);
+                 }},
+      part.rate);
 }
 
 }  // namespace
@@ -152,12 +149,16 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
         errors.push_back({Child(path, "date"), msg::EventAfterLastDue(event.part, last_due)});
     }
     if (ok.action && part_ok.rate) {
-      if (std::holds_alternative<RateChange>(event.action) &&
-          !std::holds_alternative<FixedRate>(part.rate))
-        errors.push_back({Child(path, "rate"), msg::kRateOnNonFixed});
-      if (std::holds_alternative<SpreadChange>(event.action) &&
-          !std::holds_alternative<LprRate>(part.rate))
-        errors.push_back({Child(path, "spread_bp"), msg::kSpreadOnNonLpr});
+      std::visit(Overloaded{[](const Prepay&) {},
+                            [&](const RateChange&) {
+                              if (!std::holds_alternative<FixedRate>(part.rate))
+                                errors.push_back({Child(path, "rate"), msg::kRateOnNonFixed});
+                            },
+                            [&](const SpreadChange&) {
+                              if (!std::holds_alternative<LprRate>(part.rate))
+                                errors.push_back({Child(path, "spread_bp"), msg::kSpreadOnNonLpr});
+                            }},
+                 event.action);
     }
   }
   return errors;

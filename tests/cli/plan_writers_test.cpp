@@ -35,12 +35,12 @@ plan::PlanResult TwoPartResult() {
              {{0, plan::Rate{31000}, 50210, 258, 49952, 0, 50048},
               {1, plan::Rate{40000}, 20100, 100, 20000, 10000, 0}},
              70310,
-             {{plan::NoteKind::Prepay, 1, 0, "提前还款 贷款2 100.00 缩短年限"}}},
+             {{plan::NoteKind::Prepay, 1, 0, {}, {}, 10000, plan::Strategy::Shorten}}},
             {2,
              D(2024, 5, 15),
              {{0, plan::Rate{30250}, 50210, 162, 50048, 0, 0}},
              50210,
-             {{plan::NoteKind::RateChange, 0, -1, "利率调整 贷款1 3.10% → 3.025%"}}}};
+             {{plan::NoteKind::RateChange, 0, -1, plan::Rate{31000}, plan::Rate{30250}}}}};
   r.years = {{2024,
               {{0, 100420, 420, 100000, 0, 0}, {1, 20100, 100, 20000, 10000, 0}},
               120520,
@@ -164,7 +164,8 @@ TEST(PlanWritersTest, CsvHasOneLinePerDueDateAndPart) {
 // A note of a part that no longer runs on the date is kept, on the row's first line.
 TEST(PlanWritersTest, NotesOfEndedPartsAreNotLost) {
   plan::PlanResult r = TwoPartResult();
-  r.rows[1].notes.push_back({plan::NoteKind::RateChange, 1, -1, "利率调整 贷款2 4.00% → 3.90%"});
+  r.rows[1].notes.push_back(
+      {plan::NoteKind::RateChange, 1, -1, plan::Rate{40000}, plan::Rate{39000}});
   const std::string csv = PlanCsv(r, {});
   EXPECT_NE(csv.find("利率调整 贷款1 3.10% → 3.025%；利率调整 贷款2 4.00% → 3.90%\n"),
             std::string::npos)

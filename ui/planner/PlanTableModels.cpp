@@ -110,7 +110,7 @@ QString PlanRowsModel::Cell(int row, int column) const {
   const int k = column - FixedColumns();
   if (k >= Parts() * kPartColumns) {
     QStringList notes;
-    for (const plan::RowNote& note : r.notes) notes << QString::fromStdString(note.text);
+    for (const plan::RowNote& note : r.notes) notes << QString::fromStdString(plan::NoteText(note));
     return notes.join(QStringLiteral("；"));
   }
   const plan::PartRow* p = FindPart(r, k / kPartColumns);

@@ -213,10 +213,6 @@ struct Period {
   std::vector<Applied> prepays;
 };
 
-std::string PartLabel(int p) {
-  return "贷款" + std::to_string(p + 1);
-}
-
 std::vector<Period> RunPart(const Plan& plan, const RateTable& rates, int p) {
   const Calendar cal{plan};
   const Part& part = plan.parts[static_cast<std::size_t>(p)];
@@ -236,9 +232,8 @@ std::vector<Period> RunPart(const Plan& plan, const RateTable& rates, int p) {
     if (k == 1) {
       level = installment ? Installment(balance, last, i) : Round(balance, last);
     } else if (rate.e4 != previous_rate) {
-      period.rate_note = RowNote{NoteKind::RateChange, p, rate.event,
-                                 "利率调整 " + PartLabel(p) + " " + RateText(Rate{previous_rate}) +
-                                     "% → " + RateText(Rate{rate.e4}) + "%"};
+      period.rate_note =
+          RowNote{NoteKind::RateChange, p, rate.event, Rate{previous_rate}, Rate{rate.e4}};
       if (installment) level = Installment(balance, last - k + 1, i);
     }
     previous_rate = rate.e4;
@@ -315,11 +310,8 @@ PlanResult Schedule(const Plan& plan, const RateTable& rates) {
     for (const Applied& a : prepays) {
       const Event& ev = plan.events[static_cast<std::size_t>(a.event)];
       applied[static_cast<std::size_t>(a.event)] = true;
-      row.notes.push_back(
-          {NoteKind::Prepay, ev.part, a.event,
-           "提前还款 " + PartLabel(ev.part) + " " + FenText(a.paid) +
-               (std::get<Prepay>(ev.action).strategy == Strategy::Shorten ? " 缩短年限"
-                                                                          : " 减少月供")});
+      row.notes.push_back({NoteKind::Prepay, ev.part, a.event, Rate{}, Rate{}, a.paid,
+                           std::get<Prepay>(ev.action).strategy});
       result.total.prepaid += a.paid;
     }
     result.total.payment += row.payment;

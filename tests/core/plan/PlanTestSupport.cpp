@@ -5,6 +5,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "PlanCaptions.h"
 #include "PlanText.h"
 
 namespace gjj::plan::testing {
@@ -150,7 +151,7 @@ bool DifferRows(std::ostringstream& out, const std::vector<PlanRow>& a,
       };
       if (Differ(out, in("kind"), static_cast<int>(x.kind), static_cast<int>(y.kind)) ||
           Differ(out, in("part"), x.part, y.part) || Differ(out, in("event"), x.event, y.event) ||
-          Differ(out, in("text"), x.text, y.text))
+          Differ(out, in("text"), NoteText(x), NoteText(y)))
         return true;
     }
   }

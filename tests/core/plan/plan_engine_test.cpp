@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlanCaptions.h"
 #include "PlanReference.h"
 #include "PlanTestSupport.h"
 #include "PlanText.h"
@@ -58,7 +59,7 @@ void ExpectNotes(const PlanResult& r, const std::vector<Note>& expected) {
   std::vector<Note> actual;
   for (const PlanRow& row : r.rows)
     for (const RowNote& n : row.notes)
-      actual.push_back({row.period, n.kind, n.part, n.event, n.text});
+      actual.push_back({row.period, n.kind, n.part, n.event, NoteText(n)});
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     SCOPED_TRACE("note " + std::to_string(i));
@@ -509,7 +510,7 @@ TEST_F(PlanEngineWorked, SeveralEventsOnOneDueDateInFileOrder) {
     EXPECT_EQ(r.rows[11].notes[0].event, 0);
     EXPECT_EQ(r.rows[11].notes[1].event, 1);
     ASSERT_EQ(r.rows[12].notes.size(), 1u);
-    EXPECT_EQ(r.rows[12].notes[0].text, "利率调整 贷款1 4.90% → 3.90%");
+    EXPECT_EQ(NoteText(r.rows[12].notes[0]), "利率调整 贷款1 4.90% → 3.90%");
     EXPECT_EQ(r.rows[12].notes[0].event, 2);
   }
 }

@@ -63,5 +63,67 @@ TEST(PlanWriteTest, ReadsBackThePlanWritten) {
   }
 }
 
+// Each choice's file key, one row per value: the writer puts the key in the file and the reader
+// turns it back into the value. The keys are written out here because files depend on them.
+TEST(PlanWriteTest, EveryChoiceKeyRoundTrips) {
+  struct Row {
+    const char* key;  // as written, with its name
+    void (*edit)(Plan&);
+  } rows[] = {
+      {R"("kind": "provident")", [](Plan& p) { p.parts[0].kind = PartKind::Provident; }},
+      {R"("kind": "commercial")", [](Plan& p) { p.parts[0].kind = PartKind::Commercial; }},
+      {R"("method": "installment")", [](Plan& p) { p.parts[0].method = Method::Installment; }},
+      {R"("method": "principal")", [](Plan& p) { p.parts[0].method = Method::Principal; }},
+      {R"("rate": {"fixed": "3.85"})", [](Plan& p) { p.parts[0].rate = FixedRate{Rate{38500}}; }},
+      {R"("lpr": "1y")",
+       [](Plan& p) {
+         p.parts[0].rate = LprRate{LprTenor::OneYear, 0, Reprice::January};
+       }},
+      {R"("lpr": "5y")",
+       [](Plan& p) {
+         p.parts[0].rate = LprRate{LprTenor::FiveYear, 0, Reprice::January};
+       }},
+      {R"("reprice": "january")",
+       [](Plan& p) {
+         p.parts[0].rate = LprRate{LprTenor::FiveYear, 0, Reprice::January};
+       }},
+      {R"("reprice": "anniversary")",
+       [](Plan& p) {
+         p.parts[0].rate = LprRate{LprTenor::FiveYear, 0, Reprice::Anniversary};
+       }},
+      {R"("provident": "first")", [](Plan& p) { p.parts[0].rate = ProvidentRate{Home::First}; }},
+      {R"("provident": "second")", [](Plan& p) { p.parts[0].rate = ProvidentRate{Home::Second}; }},
+      {R"("prepay": "1.00", "strategy": "shorten")",
+       [](Plan& p) {
+         p.events = {{D(2024, 6, 1), 0, Prepay{100, Strategy::Shorten}}};
+       }},
+      {R"("prepay": "1.00", "strategy": "lower")",
+       [](Plan& p) {
+         p.events = {{D(2024, 6, 1), 0, Prepay{100, Strategy::Lower}}};
+       }},
+      {R"("rate": "3.60")",
+       [](Plan& p) {
+         p.events = {{D(2024, 6, 1), 0, RateChange{Rate{36000}}}};
+       }},
+      {R"("spread_bp": -60})",
+       [](Plan& p) {
+         p.parts[0].rate = LprRate{LprTenor::FiveYear, 0, Reprice::January};
+         p.events = {{D(2024, 6, 1), 0, SpreadChange{-60}}};
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    Plan plan;
+    plan.start = D(2024, 3, 15);
+    plan.parts = {{PartKind::Commercial, 10'000'000, 120, Method::Installment, FixedRate{}}};
+    row.edit(plan);
+    const std::string text = WritePlanFile(plan);
+    EXPECT_NE(text.find(row.key), std::string::npos) << text;
+    const auto back = ReadPlanFile(text, SmallTable());
+    ASSERT_TRUE(std::holds_alternative<Plan>(back)) << std::get<FieldError>(back).message;
+    EXPECT_EQ(std::get<Plan>(back), plan);
+  }
+}
+
 }  // namespace
 }  // namespace gjj::plan::testing

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlanFile.h"
@@ -124,6 +125,29 @@ TEST(RateFileTest, ReadsSeriesAndSources) {
   // Sources may be left out, and so may every series.
   EXPECT_TRUE(MustReadRates(R"({"format":"gjj-rates","version":1,"series":{}})").KnownUntil() ==
               std::nullopt);
+}
+
+// Each series key, in a series and in a source, reads into its own series and no other.
+TEST(RateFileTest, EverySeriesKeyReadsIntoItsSeries) {
+  const std::pair<const char*, Series> rows[] = {
+      {"lpr_1y", Series::Lpr1y},
+      {"lpr_5y", Series::Lpr5y},
+      {"provident_first_le5", Series::ProvidentFirstLe5},
+      {"provident_first_gt5", Series::ProvidentFirstGt5},
+      {"provident_second_le5", Series::ProvidentSecondLe5},
+      {"provident_second_gt5", Series::ProvidentSecondGt5},
+  };
+  for (const auto& [key, series] : rows) {
+    SCOPED_TRACE(key);
+    const RateTable t =
+        MustReadRates(std::string(R"({"format": "gjj-rates", "version": 1, "series": {")") + key +
+                      R"(": [["2020-01-01", "3.1"]]}, "sources": [{"series": ")" + key +
+                      R"(", "date": "2020-01-01", "url": "https://example.org", "title": "t"}]})");
+    for (std::size_t s = 0; s < kSeriesCount; ++s)
+      EXPECT_EQ(t.series[s].size(), static_cast<Series>(s) == series ? 1u : 0u) << s;
+    ASSERT_EQ(t.sources.size(), 1u);
+    EXPECT_EQ(t.sources[0].series, series);
+  }
 }
 
 TEST(RateFileTest, RejectsEachKindOfBadField) {
