@@ -1,10 +1,13 @@
 #include "PlanWriters.h"
 
 #include <algorithm>
+#include <iterator>
+#include <variant>
 #include <vector>
 
 #include "CsvText.h"
 #include "PlanCaptions.h"
+#include "PlanColumns.h"
 #include "PlanText.h"
 #include "TextEscapes.h"
 
@@ -116,6 +119,130 @@ Fen TotalAmount(const PlanResult& result) {
   return sum;
 }
 
+// The command line writes money and rates plain: "1234.56", "3.85".
+std::string CellText(const plan::Cell& cell) {
+  struct Text {
+    std::string operator()(const std::string& text) const { return text; }
+    std::string operator()(Fen fen) const { return FenText(fen); }
+    std::string operator()(plan::Rate rate) const { return RateText(rate); }
+  };
+  return std::visit(Text{}, cell);
+}
+
+// A table of the command line: the captions, which columns are right-aligned, and the lines.
+// The text table and the CSV file write the same one.
+struct Lines {
+  std::vector<std::string> captions;
+  std::vector<bool> right;
+  std::vector<std::vector<std::string>> lines;
+
+  void Caption(std::string caption, plan::Align align) {
+    captions.push_back(std::move(caption));
+    right.push_back(align == plan::Align::kRight);
+  }
+  template <class Row>
+  void Caption(const plan::Column<Row>& column) {
+    Caption(column.caption, column.align);
+  }
+  std::string Text() const {
+    Columns out(right);
+    out.Add(captions);
+    for (const auto& line : lines) out.Add(line);
+    return out.Text();
+  }
+  std::string Csv() const {
+    std::string out = CsvLine(captions);
+    for (const auto& line : lines) out += CsvLine(line);
+    return out;
+  }
+  static std::string CsvLine(const std::vector<std::string>& cells) {
+    std::string out;
+    for (std::size_t c = 0; c < cells.size(); ++c) out += (c ? "," : "") + CsvField(cells[c]);
+    return out + '\n';
+  }
+};
+
+// One line per part, then the total.
+Lines SummaryLines(const PlanResult& result) {
+  using plan::Align;
+  Lines t;
+  for (const auto& [caption, align] :
+       std::initializer_list<std::pair<const char*, Align>>{{plan::kPartCaption, Align::kLeft},
+                                                            {"类型", Align::kLeft},
+                                                            {"还款方式", Align::kLeft},
+                                                            {"金额", Align::kRight},
+                                                            {"期数", Align::kRight},
+                                                            {"首期月供", Align::kRight},
+                                                            {"利息", Align::kRight},
+                                                            {"提前还款", Align::kRight},
+                                                            {"最后还款日", Align::kLeft}})
+    t.Caption(caption, align);
+  for (std::size_t k = 0; k < result.parts.size(); ++k) {
+    const plan::PartSummary& p = result.parts[k];
+    t.lines.push_back({PartCaption(static_cast<int>(k)), plan::KindCaption(p.kind),
+                       plan::MethodCaption(p.method), FenText(p.amount), std::to_string(p.periods),
+                       FenText(p.first_payment), FenText(p.interest), FenText(p.prepaid),
+                       DateText(p.last_due)});
+  }
+  const auto& total = result.total;
+  t.lines.push_back({"合计", "", "", FenText(TotalAmount(result)), std::to_string(total.periods),
+                     "", FenText(total.interest), FenText(total.prepaid),
+                     DateText(total.last_due)});
+  return t;
+}
+
+// One line per part of each year; `totals` adds the year's total after its parts when it has
+// more than one.
+Lines YearLines(const PlanResult& result, bool totals) {
+  Lines t;
+  t.Caption(plan::kYearColumn);
+  t.Caption(plan::kPartCaption, plan::Align::kLeft);
+  for (const auto& column : plan::kYearFigureColumns<plan::YearPart>) t.Caption(column);
+  for (const plan::YearRow& y : result.years) {
+    const std::string year = CellText(plan::kYearColumn.cell(y));
+    for (const plan::YearPart& p : y.parts) {
+      std::vector<std::string> line = {year, PartCaption(p.part)};
+      for (const auto& column : plan::kYearFigureColumns<plan::YearPart>)
+        line.push_back(CellText(column.cell(p)));
+      t.lines.push_back(std::move(line));
+    }
+    if (totals && y.parts.size() > 1) {
+      std::vector<std::string> line = {year, "合计"};
+      for (const auto& column : plan::kYearFigureColumns<plan::YearRow>)
+        line.push_back(CellText(column.cell(y)));
+      t.lines.push_back(std::move(line));
+    }
+  }
+  return t;
+}
+
+// One line per running part of each due date. `text`: the due date's columns, with its combined
+// payment, stand on its first line only; otherwise each line has the number and date alone.
+Lines RowLines(const PlanResult& result, bool text) {
+  const std::size_t due = text ? std::size(plan::kDueColumns) : 2;
+  Lines t;
+  for (std::size_t c = 0; c < due; ++c) t.Caption(plan::kDueColumns[c]);
+  t.Caption(plan::kPartCaption, plan::Align::kLeft);
+  t.Caption(std::string(plan::kPartRateColumn.caption) + plan::kBareRateUnit,
+            plan::kPartRateColumn.align);
+  for (const auto& column : plan::kPartRowColumns) t.Caption(column);
+  t.Caption(plan::kNotesColumn);
+  for (const plan::PlanRow& r : result.rows) {
+    for (std::size_t i = 0; i < r.parts.size(); ++i) {
+      const plan::PartRow& p = r.parts[i];
+      std::vector<std::string> line;
+      for (std::size_t c = 0; c < due; ++c)
+        line.push_back(text && i > 0 ? "" : CellText(plan::kDueColumns[c].cell(r)));
+      line.push_back(PartCaption(p.part));
+      line.push_back(CellText(plan::kPartRateColumn.cell(p)));
+      for (const auto& column : plan::kPartRowColumns) line.push_back(CellText(column.cell(p)));
+      line.push_back(NotesOf(r, i));
+      t.lines.push_back(std::move(line));
+    }
+  }
+  return t;
+}
+
 std::string SkippedText(const PlanResult& result) {
   std::string out;
   for (const int e : result.skipped_events)
@@ -167,26 +294,14 @@ std::string PlanJson(const PlanResult& result, PlanView view) {
 std::string PlanTable(const plan::Plan& plan, const PlanResult& result, PlanView view) {
   std::string out;
   if (!plan.name.empty()) out += "方案：" + plan.name + "\n";
-  out += result.rates_known_until ? "利率表已知至 " + DateText(*result.rates_known_until) +
-                                        "，此后各期按已知的最新利率计算\n"
+  out += result.rates_known_until ? "利率表已知至 " + DateText(*result.rates_known_until) + "，" +
+                                        plan::kLaterRatesNote + "\n"
                                   : std::string("利率表为空\n");
   out += "\n";
 
-  Columns parts({false, false, false, true, true, true, true, true, false});
-  parts.Add(
-      {"贷款", "类型", "还款方式", "金额", "期数", "首期月供", "利息", "提前还款", "最后还款日"});
-  for (std::size_t k = 0; k < result.parts.size(); ++k) {
-    const plan::PartSummary& p = result.parts[k];
-    parts.Add({PartCaption(static_cast<int>(k)), plan::KindCaption(p.kind),
-               plan::MethodCaption(p.method), FenText(p.amount), std::to_string(p.periods),
-               FenText(p.first_payment), FenText(p.interest), FenText(p.prepaid),
-               DateText(p.last_due)});
-  }
-  const auto& t = result.total;
-  parts.Add({"合计", "", "", FenText(TotalAmount(result)), std::to_string(t.periods), "",
-             FenText(t.interest), FenText(t.prepaid), DateText(t.last_due)});
-  out += parts.Text() + "\n";
+  out += SummaryLines(result).Text() + "\n";
 
+  const auto& t = result.total;
   out += "还款合计（不含提前还款）：" + FenText(t.payment) + "\n";
   out += "不提前还款时：利息 " + FenText(result.baseline.interest) + "，" +
          std::to_string(result.baseline.periods) + " 期，最后还款日 " +
@@ -197,81 +312,12 @@ std::string PlanTable(const plan::Plan& plan, const PlanResult& result, PlanView
   if (!view.rows) return out;
   out += "\n";
 
-  if (view.yearly) {
-    Columns years({true, false, true, true, true, true, true});
-    years.Add({"年份", "贷款", "还款", "利息", "本金", "提前还款", "年末剩余"});
-    for (const plan::YearRow& y : result.years) {
-      for (const plan::YearPart& p : y.parts)
-        years.Add({std::to_string(y.year), PartCaption(p.part), FenText(p.payment),
-                   FenText(p.interest), FenText(p.principal), FenText(p.prepaid),
-                   FenText(p.remaining)});
-      if (y.parts.size() > 1)
-        years.Add({std::to_string(y.year), "合计", FenText(y.payment), FenText(y.interest),
-                   FenText(y.principal), FenText(y.prepaid), FenText(y.remaining)});
-    }
-    return out + years.Text();
-  }
-
-  Columns rows({true, false, true, false, true, true, true, true, true, true, false});
-  rows.Add({"期次", "还款日", "本期合计", "贷款", "年利率%", "月供", "利息", "本金", "提前还款",
-            "剩余本金", "备注"});
-  for (const plan::PlanRow& r : result.rows) {
-    for (std::size_t i = 0; i < r.parts.size(); ++i) {
-      const plan::PartRow& p = r.parts[i];
-      rows.Add({i == 0 ? std::to_string(r.period) : "", i == 0 ? DateText(r.date) : "",
-                i == 0 ? FenText(r.payment) : "", PartCaption(p.part), RateText(p.rate),
-                FenText(p.payment), FenText(p.interest), FenText(p.principal), FenText(p.prepaid),
-                FenText(p.remaining), NotesOf(r, i)});
-    }
-  }
-  return out + rows.Text();
+  return out + (view.yearly ? YearLines(result, true) : RowLines(result, true)).Text();
 }
 
 std::string PlanCsv(const PlanResult& result, PlanView view) {
-  std::string out;
-  auto line = [&](std::initializer_list<std::string> cells) {
-    bool first = true;
-    for (const std::string& cell : cells) {
-      if (!first) out += ',';
-      out += CsvField(cell);
-      first = false;
-    }
-    out += '\n';
-  };
-  if (!view.rows) {
-    line(
-        {"贷款", "类型", "还款方式", "金额", "期数", "首期月供", "利息", "提前还款", "最后还款日"});
-    for (std::size_t k = 0; k < result.parts.size(); ++k) {
-      const plan::PartSummary& p = result.parts[k];
-      line({PartCaption(static_cast<int>(k)), plan::KindCaption(p.kind),
-            plan::MethodCaption(p.method), FenText(p.amount), std::to_string(p.periods),
-            FenText(p.first_payment), FenText(p.interest), FenText(p.prepaid),
-            DateText(p.last_due)});
-    }
-    const auto& t = result.total;
-    line({"合计", "", "", FenText(TotalAmount(result)), std::to_string(t.periods), "",
-          FenText(t.interest), FenText(t.prepaid), DateText(t.last_due)});
-    return out;
-  }
-  if (view.yearly) {
-    line({"年份", "贷款", "还款", "利息", "本金", "提前还款", "年末剩余"});
-    for (const plan::YearRow& y : result.years)
-      for (const plan::YearPart& p : y.parts)
-        line({std::to_string(y.year), PartCaption(p.part), FenText(p.payment), FenText(p.interest),
-              FenText(p.principal), FenText(p.prepaid), FenText(p.remaining)});
-    return out;
-  }
-  line({"期次", "还款日", "贷款", "年利率%", "月供", "利息", "本金", "提前还款", "剩余本金",
-        "备注"});
-  for (const plan::PlanRow& r : result.rows) {
-    for (std::size_t i = 0; i < r.parts.size(); ++i) {
-      const plan::PartRow& p = r.parts[i];
-      line({std::to_string(r.period), DateText(r.date), PartCaption(p.part), RateText(p.rate),
-            FenText(p.payment), FenText(p.interest), FenText(p.principal), FenText(p.prepaid),
-            FenText(p.remaining), NotesOf(r, i)});
-    }
-  }
-  return out;
+  if (!view.rows) return SummaryLines(result).Csv();
+  return (view.yearly ? YearLines(result, false) : RowLines(result, false)).Csv();
 }
 
 std::string PlanErrorJson(std::string_view field, std::string_view message) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace gjj {
 
@@ -33,6 +35,18 @@ void Guarded(Body&& body) noexcept {
   } catch (...) {
     ReportError("Unknown error");
   }
+}
+
+// A slot that runs `body` under Guarded, with the signal's arguments `body` takes:
+//   connect(button, &QPushButton::clicked, this, GuardedSlot([this] { Save(); }));
+//   connect(tabs, &QTabBar::currentChanged, this, GuardedSlot([this](int i) { Show(i); }));
+template <class Body>
+auto GuardedSlot(Body body) {
+  // Constrained, so that Qt finds how many of the signal's arguments the body takes.
+  return [body = std::move(body)]<class... Args>(
+      Args && ... args) requires std::invocable<const Body&, Args...> {
+    Guarded([&] { body(std::forward<Args>(args)...); });
+  };
 }
 
 }  // namespace gjj

@@ -1,6 +1,5 @@
 #include "EventList.h"
 
-#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "PlanDates.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
+#include "PlannerClock.h"
 #include "PlannerStyle.h"
 
 namespace gjj {
@@ -24,44 +24,46 @@ EventList::EventList(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* buttons = new QHBoxLayout;
-  add_prepay = new QPushButton(QStringLiteral("+ 提前还款"), this);
-  add_rate = new QPushButton(QStringLiteral("+ 利率变化"), this);
-  edit = new QPushButton(QStringLiteral("编辑…"), this);
-  remove = new QPushButton(QStringLiteral("删除"), this);
-  for (QPushButton* b : {add_prepay, add_rate, edit, remove}) buttons->addWidget(b);
+  add_prepay_ = new QPushButton(QStringLiteral("+ 提前还款"), this);
+  add_rate_ = new QPushButton(QStringLiteral("+ 利率变化"), this);
+  edit_ = new QPushButton(QStringLiteral("编辑…"), this);
+  remove_ = new QPushButton(QStringLiteral("删除"), this);
+  add_prepay_->setObjectName(QStringLiteral("AddPrepayment"));
+  add_rate_->setObjectName(QStringLiteral("AddRateChange"));
+  edit_->setObjectName(QStringLiteral("EditEvent"));
+  remove_->setObjectName(QStringLiteral("RemoveEvent"));
+  for (QPushButton* b : {add_prepay_, add_rate_, edit_, remove_}) buttons->addWidget(b);
   buttons->addStretch();
   layout->addLayout(buttons);
 
-  table = new QTableWidget(0, 3, this);
-  table->setObjectName(QStringLiteral("Events"));
-  table->setHorizontalHeaderLabels(
+  table_ = new QTableWidget(0, 3, this);
+  table_->setObjectName(QStringLiteral("Events"));
+  table_->setHorizontalHeaderLabels(
       {QStringLiteral("日期"), QStringLiteral("贷款"), QStringLiteral("事件")});
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->verticalHeader()->hide();
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::SingleSelection);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setMinimumHeight(110);
-  table->setAccessibleName(QStringLiteral("事件列表"));
-  table->setAccessibleDescription(QStringLiteral("按日期排列的提前还款和利率变化"));
-  layout->addWidget(table);
-  message = MakeErrorLabel(this, "EventsMessage");
-  layout->addWidget(message);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->verticalHeader()->hide();
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setMinimumHeight(110);
+  table_->setAccessibleName(QStringLiteral("事件列表"));
+  table_->setAccessibleDescription(QStringLiteral("按日期排列的提前还款和利率变化"));
+  layout->addWidget(table_);
+  message_ = MakeErrorLabel(this, "EventsMessage");
+  layout->addWidget(message_);
 
-  add_prepay->setAccessibleName(QStringLiteral("添加提前还款"));
-  add_rate->setAccessibleName(QStringLiteral("添加利率变化"));
-  edit->setAccessibleName(QStringLiteral("编辑所选事件"));
-  remove->setAccessibleName(QStringLiteral("删除所选事件"));
-  add_prepay->setToolTip(QStringLiteral("添加提前还款（Ctrl+E）"));
+  add_prepay_->setAccessibleName(QStringLiteral("添加提前还款"));
+  add_rate_->setAccessibleName(QStringLiteral("添加利率变化"));
+  edit_->setAccessibleName(QStringLiteral("编辑所选事件"));
+  remove_->setAccessibleName(QStringLiteral("删除所选事件"));
+  add_prepay_->setToolTip(QStringLiteral("添加提前还款（Ctrl+E）"));
 
-  connect(add_prepay, &QPushButton::clicked, this,
-          [this] { Guarded([this] { AddPrepayment(); }); });
-  connect(add_rate, &QPushButton::clicked, this, [this] { Guarded([this] { AddRateChange(); }); });
-  connect(edit, &QPushButton::clicked, this, [this] { Guarded([this] { EditSelected(); }); });
-  connect(remove, &QPushButton::clicked, this, [this] { Guarded([this] { RemoveSelected(); }); });
-  connect(table, &QTableWidget::cellDoubleClicked, this,
-          [this] { Guarded([this] { EditSelected(); }); });
-  connect(table, &QTableWidget::itemSelectionChanged, this, &EventList::UpdateButtons);
+  connect(add_prepay_, &QPushButton::clicked, this, GuardedSlot([this] { AddPrepayment(); }));
+  connect(add_rate_, &QPushButton::clicked, this, GuardedSlot([this] { AddRateChange(); }));
+  connect(edit_, &QPushButton::clicked, this, GuardedSlot([this] { EditSelected(); }));
+  connect(remove_, &QPushButton::clicked, this, GuardedSlot([this] { RemoveSelected(); }));
+  connect(table_, &QTableWidget::cellDoubleClicked, this, GuardedSlot([this] { EditSelected(); }));
+  connect(table_, &QTableWidget::itemSelectionChanged, this, &EventList::UpdateButtons);
   UpdateButtons();
 }
 
@@ -75,28 +77,28 @@ int EventList::EventAt(int row) const {
 }
 
 void EventList::Load(const plan::Plan& plan) {
-  const int selected = EventAt(table->currentRow());
+  const int selected = EventAt(table_->currentRow());
   order_.resize(plan.events.size());
   std::iota(order_.begin(), order_.end(), 0);
   std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
     return plan.events[static_cast<std::size_t>(a)].date <
            plan.events[static_cast<std::size_t>(b)].date;
   });
-  table->setRowCount(static_cast<int>(order_.size()));
+  table_->setRowCount(static_cast<int>(order_.size()));
   for (int row = 0; row < static_cast<int>(order_.size()); ++row) {
     const plan::Event& e =
         plan.events[static_cast<std::size_t>(order_[static_cast<std::size_t>(row)])];
     const QString cells[] = {DateQText(e.date), QString::fromStdString(plan::PartCaption(e.part)),
                              EventSummary(e.action)};
-    for (int c = 0; c < 3; ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < 3; ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
   }
-  table->resizeColumnsToContents();
-  table->horizontalHeader()->setStretchLastSection(true);
+  table_->resizeColumnsToContents();
+  table_->horizontalHeader()->setStretchLastSection(true);
   // The same event stays selected where it went.
   const auto at = std::find(order_.begin(), order_.end(), selected);
-  if (selected >= 0 && at != order_.end()) table->selectRow(static_cast<int>(at - order_.begin()));
-  add_rate->setEnabled(!plan.parts.empty());
-  add_prepay->setEnabled(!plan.parts.empty());
+  if (selected >= 0 && at != order_.end()) table_->selectRow(static_cast<int>(at - order_.begin()));
+  add_rate_->setEnabled(!plan.parts.empty());
+  add_prepay_->setEnabled(!plan.parts.empty());
   Paint();
   UpdateButtons();
 }
@@ -113,14 +115,14 @@ void EventList::ShowSkipped(const std::vector<int>& skipped) {
 
 void EventList::Paint() {
   QString first;
-  for (int row = 0; row < table->rowCount(); ++row) {
+  for (int row = 0; row < table_->rowCount(); ++row) {
     const int event = EventAt(row);
     QString error;
     for (const auto& [index, text] : errors_)
       if (index == event && error.isEmpty()) error = text;
     const bool skipped = std::find(skipped_.begin(), skipped_.end(), event) != skipped_.end();
-    for (int c = 0; c < table->columnCount(); ++c) {
-      QTableWidgetItem* item = table->item(row, c);
+    for (int c = 0; c < table_->columnCount(); ++c) {
+      QTableWidgetItem* item = table_->item(row, c);
       if (item == nullptr) continue;
       item->setForeground(!error.isEmpty() ? kPlannerMessageRed
                           : skipped        ? kPlannerNoteGrey
@@ -130,20 +132,20 @@ void EventList::Paint() {
                                  : QString());
     }
     if (first.isEmpty() && !error.isEmpty())
-      first = QStringLiteral("%1 的事件：%2").arg(table->item(row, 0)->text(), error);
+      first = QStringLiteral("%1 的事件：%2").arg(table_->item(row, 0)->text(), error);
   }
-  ShowPlannerMessage(*message, table, first);
+  ShowPlannerMessage(*message_, table_, first);
 }
 
 void EventList::UpdateButtons() {
-  const bool any = EventAt(table->currentRow()) >= 0 && !table->selectedItems().isEmpty();
-  edit->setEnabled(any);
-  remove->setEnabled(any);
+  const bool any = EventAt(table_->currentRow()) >= 0 && !table_->selectedItems().isEmpty();
+  edit_->setEnabled(any);
+  remove_->setEnabled(any);
 }
 
 plan::Date EventList::NewEventDate() const {
   const plan::Plan& plan = document_->Plan();
-  const plan::Date today = ToPlanDate(QDate::currentDate());
+  const plan::Date today = ToPlanDate(PlannerToday());
   // A year from now, on a due date: the usual moment people think of prepaying.
   for (long k = 1; k <= 1200; ++k) {
     const plan::Date due = plan::DueDate(plan, k);
@@ -188,7 +190,7 @@ void EventList::AddRateChange() {
 }
 
 void EventList::EditSelected() {
-  const int index = EventAt(table->currentRow());
+  const int index = EventAt(table_->currentRow());
   if (document_ == nullptr || index < 0) return;
   const plan::Event initial = document_->Plan().events[static_cast<std::size_t>(index)];
   const auto event = AskEvent(window(), document_->Plan(), initial, QStringLiteral("编辑事件"));
@@ -198,7 +200,7 @@ void EventList::EditSelected() {
 }
 
 void EventList::RemoveSelected() {
-  const int index = EventAt(table->currentRow());
+  const int index = EventAt(table_->currentRow());
   if (document_ == nullptr || index < 0) return;
   document_->Edit(QStringLiteral("删除事件"), {},
                   [&](plan::Plan& p) { p.events.erase(p.events.begin() + index); });

@@ -36,13 +36,6 @@ class EventList : public QWidget {
   void EditSelected();
   void RemoveSelected();
 
-  QTableWidget* table = nullptr;
-  QPushButton* add_prepay = nullptr;
-  QPushButton* add_rate = nullptr;
-  QPushButton* edit = nullptr;
-  QPushButton* remove = nullptr;
-  QLabel* message = nullptr;
-
  private:
   void Add(const plan::Event& initial, const QString& title);
   void UpdateButtons();
@@ -50,6 +43,14 @@ class EventList : public QWidget {
   // A date for a new event: the next due date after today within the loan, else the start.
   plan::Date NewEventDate() const;
 
+  // Found by tests by their object names: Events, AddPrepayment, AddRateChange, EditEvent,
+  // RemoveEvent, EventsMessage.
+  QTableWidget* table_ = nullptr;
+  QPushButton* add_prepay_ = nullptr;
+  QPushButton* add_rate_ = nullptr;
+  QPushButton* edit_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  QLabel* message_ = nullptr;
   PlanDocument* document_ = nullptr;
   std::vector<int> order_;  // event index by row
   std::vector<std::pair<int, QString>> errors_;

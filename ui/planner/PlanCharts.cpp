@@ -43,9 +43,10 @@ PlanCharts::PlanCharts(QWidget* parent) : QWidget(parent) {
   grid_ = new QGridLayout(this);
 }
 
-void PlanCharts::Place(QWidget*& chart, const ChartRequest& request, const QString& name, int row,
-                       int column, int columns) {
+void PlanCharts::Place(QWidget*& chart, const ChartRequest& request, const char* object_name,
+                       const QString& name, int row, int column, int columns) {
   QWidget* made = views_->make_chart(request);
+  made->setObjectName(QString::fromLatin1(object_name));
   made->setMinimumSize(320, 240);
   made->setAccessibleName(name);
   views_->set_faded(made, stale_);
@@ -57,7 +58,7 @@ void PlanCharts::Place(QWidget*& chart, const ChartRequest& request, const QStri
 void PlanCharts::SetStale(bool stale) {
   stale_ = stale;
   if (views_ == nullptr) return;
-  for (QWidget* chart : {balance, split, rates}) views_->set_faded(chart, stale);
+  for (QWidget* chart : {balance_, split_, rates_}) views_->set_faded(chart, stale);
 }
 
 void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
@@ -68,12 +69,13 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
     ChartRequest balance_spec = YearChart(QStringLiteral("剩余本金"), QStringLiteral("元"));
     balance_spec.curves = {{QStringLiteral("不提前还款"), {}},
                            {QStringLiteral("按方案（含提前还款）"), {}}};
-    Place(balance, balance_spec, QStringLiteral("剩余本金图：提前还款与不提前还款"), 0, 0, 1);
+    Place(balance_, balance_spec, "BalanceChart",
+          QStringLiteral("剩余本金图：提前还款与不提前还款"), 0, 0, 1);
     ChartRequest split_spec =
         YearChart(QStringLiteral("每期还款构成（不含提前还款）"), QStringLiteral("元"));
     split_spec.style = ChartRequest::Style::kStacked;
     split_spec.curves = {{QStringLiteral("本金"), {}}, {QStringLiteral("利息"), {}}};
-    Place(split, split_spec, QStringLiteral("每期还款构成图：本金与利息"), 0, 1, 1);
+    Place(split_, split_spec, "SplitChart", QStringLiteral("每期还款构成图：本金与利息"), 0, 1, 1);
   }
 
   QList<QPointF> with, without, principal, payment;
@@ -96,10 +98,10 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
   if (result && baseline)
     for (const plan::PlanRow& row : baseline->rows)
       without.append({YearPoint(row.date), Yuan(Remaining(row))});
-  views_->set_curve(balance, 0, without);
-  views_->set_curve(balance, 1, with);
-  views_->set_curve(split, 0, principal);
-  views_->set_curve(split, 1, payment);
+  views_->set_curve(balance_, 0, without);
+  views_->set_curve(balance_, 1, with);
+  views_->set_curve(split_, 0, principal);
+  views_->set_curve(split_, 1, payment);
 
   // One curve per part: a plan with another number of parts gets a new chart.
   if (rate_curves_ != static_cast<int>(part_rates.size())) {
@@ -109,11 +111,11 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
     for (std::size_t k = 0; k < part_rates.size(); ++k)
       request.curves.push_back(
           {QString::fromStdString(plan::PartCaption(static_cast<int>(k))), {}});
-    Place(rates, request, QStringLiteral("年利率变化图"), 1, 0, 2);
+    Place(rates_, request, "RateChart", QStringLiteral("年利率变化图"), 1, 0, 2);
     rate_curves_ = static_cast<int>(part_rates.size());
   }
   for (std::size_t k = 0; k < part_rates.size(); ++k)
-    views_->set_curve(rates, static_cast<int>(k), part_rates[k]);
+    views_->set_curve(rates_, static_cast<int>(k), part_rates[k]);
 }
 
 }  // namespace gjj

@@ -28,16 +28,16 @@ class PlanCharts : public QWidget {
   // Faded and disabled while the plan has an error, as the tables are greyed.
   void SetStale(bool stale);
 
-  // The charts as widgets of the module, null until first shown.
-  QWidget* balance = nullptr;
-  QWidget* split = nullptr;
-  QWidget* rates = nullptr;
-
  private:
   // Puts a new chart made from `request` in place of `*chart` at the grid's row and column.
-  void Place(QWidget*& chart, const ChartRequest& request, const QString& name, int row, int column,
-             int columns);
+  void Place(QWidget*& chart, const ChartRequest& request, const char* object_name,
+             const QString& name, int row, int column, int columns);
 
+  // The charts as widgets of the module, null until first shown; named BalanceChart,
+  // SplitChart and RateChart.
+  QWidget* balance_ = nullptr;
+  QWidget* split_ = nullptr;
+  QWidget* rates_ = nullptr;
   const DeferredViews* views_ = nullptr;
   QGridLayout* grid_ = nullptr;
   int rate_curves_ = -1;  // the curves of `rates`: one per part

@@ -1,14 +1,29 @@
 #include "PlanExport.h"
 
-#include <QDate>
-
 #include "PlanDates.h"
 #include "PlanFigures.h"
 #include "PlanNames.h"
 #include "PlanTableModels.h"
+#include "PlannerClock.h"
 #include "ScheduleClipboard.h"
 
 namespace gjj {
+
+std::vector<std::pair<QString, QString>> PlanFigureLines(const plan::Plan& plan,
+                                                         const KeyFigures& f, bool grouped) {
+  return {
+      {QStringLiteral("放款日"), DateQText(plan.start)},
+      {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
+      {QStringLiteral("首月月供"), MoneyText(f.first_payment, grouped)},
+      {QStringLiteral("利息总额"), MoneyText(f.interest, grouped)},
+      {QStringLiteral("还款总额"), MoneyText(f.repayment, grouped)},
+      {QStringLiteral("提前还款合计"), MoneyText(f.prepaid, grouped)},
+      {QStringLiteral("最后还款日"), DateQText(f.last_due)},
+      {QStringLiteral("比不提前还款省息"), MoneyText(f.saved_interest, grouped)},
+      {QStringLiteral("比不提前还款少还期数"), QString::number(f.saved_months)},
+  };
+}
+
 QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,
                      int first, int last) {
   const auto model = PlainTableModel(result, table);
@@ -23,19 +38,10 @@ CsvExportResult ExportPlanCsv(const plan::Plan& plan,
                               const std::shared_ptr<const plan::PlanResult>& result,
                               PlanTable table, const QString& path) {
   const auto model = PlainTableModel(result, table);
-  const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(QDate::currentDate()));
-  const std::vector<std::pair<QString, QString>> head = {
-      {QStringLiteral("名称"), OneLineName(QString::fromStdString(plan.name))},
-      {QStringLiteral("放款日"), DateQText(plan.start)},
-      {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
-      {QStringLiteral("首月月供"), MoneyText(f.first_payment, false)},
-      {QStringLiteral("利息总额"), MoneyText(f.interest, false)},
-      {QStringLiteral("还款总额"), MoneyText(f.repayment, false)},
-      {QStringLiteral("提前还款合计"), MoneyText(f.prepaid, false)},
-      {QStringLiteral("最后还款日"), DateQText(f.last_due)},
-      {QStringLiteral("比不提前还款省息"), MoneyText(f.saved_interest, false)},
-      {QStringLiteral("比不提前还款少还期数"), QString::number(f.saved_months)},
-  };
+  const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(PlannerToday()));
+  std::vector<std::pair<QString, QString>> head = {
+      {QStringLiteral("名称"), OneLineName(QString::fromStdString(plan.name))}};
+  for (auto& line : PlanFigureLines(plan, f, false)) head.push_back(std::move(line));
   return WriteCsvFile(
       path, CsvHead(head, model->Captions()), model->rowCount(),
       [&model](std::int64_t row) { return CsvLine(model->RowTexts(static_cast<int>(row))); });

@@ -4,12 +4,20 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "PlanFigures.h"
 #include "PlanResult.h"
 #include "PlanTableModels.h"
 #include "ScheduleCsvExport.h"
 
 namespace gjj {
+
+// The plan's dates and key figures as caption and value, in the order copies, files and
+// printouts give them; money grouped or plain.
+std::vector<std::pair<QString, QString>> PlanFigureLines(const plan::Plan& plan,
+                                                         const KeyFigures& figures, bool grouped);
 
 // Rows first..last (all when first < 0) of the table with its captions, tab-separated.
 QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,

@@ -1,12 +1,12 @@
 #include "PlanPrint.h"
 
-#include <QDate>
 #include <QTextDocument>
 
 #include "PlanDates.h"
 #include "PlanFigures.h"
 #include "PlanNames.h"
 #include "PlanTableModels.h"
+#include "PlannerClock.h"
 
 namespace gjj {
 
@@ -14,31 +14,29 @@ std::unique_ptr<QTextDocument> MakePlanDocument(
     const plan::Plan& plan, const std::shared_ptr<const plan::PlanResult>& result,
     PlanTable table) {
   const auto model = PlainTableModel(result, table);
-  const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(QDate::currentDate()));
+  const KeyFigures f = MakeKeyFigures(*result, ToPlanDate(PlannerToday()));
   QString html = QStringLiteral("<h2>贷款方案 %1</h2><p>")
                      .arg(OneLineName(QString::fromStdString(plan.name)).toHtmlEscaped());
-  const std::pair<QString, QString> lines[] = {
-      {QStringLiteral("放款日"), DateQText(plan.start)},
-      {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
-      {QStringLiteral("首月月供"), GroupedFenText(f.first_payment)},
-      {QStringLiteral("利息总额"), GroupedFenText(f.interest)},
-      {QStringLiteral("还款总额"), GroupedFenText(f.repayment)},
-      {QStringLiteral("最后还款日"), DateQText(f.last_due)},
-      {QStringLiteral("比不提前还款"), QStringLiteral("省息 %1 元，少还 %2 期")
-                                           .arg(GroupedFenText(f.saved_interest))
-                                           .arg(f.saved_months)},
-  };
+  const auto lines = PlanFigureLines(plan, f, true);
   for (const auto& [caption, value] : lines)
     html += caption + QStringLiteral("：") + value.toHtmlEscaped() + QStringLiteral("<br>");
   html += QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><thead><tr>");
   for (const QString& caption : model->Captions())
     html += QStringLiteral("<th>") + caption.toHtmlEscaped() + QStringLiteral("</th>");
   html += QStringLiteral("</tr></thead>");
+  // Each column aligned as on screen: numbers right, dates and notes left.
+  QStringList aligns;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const auto align =
+        model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+    aligns << ((align & Qt::AlignLeft) ? QStringLiteral("left") : QStringLiteral("right"));
+  }
   for (int row = 0; row < model->rowCount(); ++row) {
     html += QStringLiteral("<tr>");
-    for (const QString& cell : model->RowTexts(row))
-      html +=
-          QStringLiteral("<td align=\"right\">") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+    const QStringList cells = model->RowTexts(row);
+    for (int c = 0; c < cells.size(); ++c)
+      html += QStringLiteral("<td align=\"%1\">").arg(aligns[c]) + cells[c].toHtmlEscaped() +
+              QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
   }
   html += QStringLiteral("</table>");

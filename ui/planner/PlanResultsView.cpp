@@ -1,5 +1,6 @@
 #include "PlanResultsView.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "Accessibility.h"
 #include "ErrorReport.h"
 #include "PlanCharts.h"
+#include "PlanColumns.h"
 #include "PlanFigures.h"
 #include "PlanTableModels.h"
 #include "PlannerStyle.h"
@@ -22,10 +24,12 @@
 namespace gjj {
 namespace {
 
-QLineEdit* ResultField(QWidget* parent, QGridLayout* grid, int row, int column, const char* caption,
-                       QLabel** label_out = nullptr) {
+QLineEdit* ResultField(QWidget* parent, QGridLayout* grid, int row, int column, const char* name,
+                       const char* caption, QLabel** label_out = nullptr) {
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   auto* field = new QLineEdit(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
   field->setReadOnly(true);
   field->setMinimumWidth(110);
   grid->addWidget(label, row, column * 2);
@@ -60,48 +64,64 @@ ScheduleView* MakeTable(QWidget* parent, const char* name, const char* accessibl
 PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanResults"));
   auto* layout = new QVBoxLayout(this);
-  rates_bar = new RatesUpdateBar(this);
-  layout->addWidget(rates_bar);
-  stale_note = MakeErrorLabel(this, "StaleNote");
-  layout->addWidget(stale_note);
+  rates_bar_ = new RatesUpdateBar(this);
+  connect(rates_bar_, &RatesUpdateBar::recalculate, this, &PlanResultsView::recalculateAsked);
+  layout->addWidget(rates_bar_);
+  stale_note_ = MakeErrorLabel(this, "StaleNote");
+  layout->addWidget(stale_note_);
 
   summary_ = new QWidget(this);
   auto* grid = new QGridLayout(summary_);
   grid->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(summary_);
   QWidget* results = summary_;
-  first_payment = ResultField(results, grid, 0, 0, "首月月供：");
-  current_payment = ResultField(results, grid, 0, 1, "当前月供：", &current_label);
-  interest = ResultField(results, grid, 1, 0, "利息总额：");
-  repayment = ResultField(results, grid, 1, 1, "还款总额：");
-  last_due = ResultField(results, grid, 2, 0, "最后一期：");
-  saved = ResultField(results, grid, 2, 1, "比不提前还款：");
-  saved->setMinimumWidth(200);
+  first_payment_ = ResultField(results, grid, 0, 0, "FirstPayment", "首月月供：");
+  current_payment_ =
+      ResultField(results, grid, 0, 1, "CurrentPayment", "当前月供：", &current_label_);
+  interest_ = ResultField(results, grid, 1, 0, "Interest", "利息总额：");
+  repayment_ = ResultField(results, grid, 1, 1, "Repayment", "还款总额：");
+  last_due_ = ResultField(results, grid, 2, 0, "LastDue", "最后一期：");
+  saved_ = ResultField(results, grid, 2, 1, "Saved", "比不提前还款：");
+  saved_->setMinimumWidth(200);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
-  rows_model = new PlanRowsModel(true, this);
-  years_model = new PlanYearsModel(true, this);
-  tabs = new QTabWidget(this);
-  tabs->setObjectName(QStringLiteral("ResultTabs"));
-  tabs->tabBar()->setAccessibleName(QStringLiteral("结果"));
-  rows_table = MakeTable(tabs, "PlanRows", "还款明细", rows_model);
-  years_table = MakeTable(tabs, "PlanYears", "年度汇总", years_model);
-  comparison = new ScenarioComparison(tabs);
-  tabs->addTab(rows_table, QStringLiteral("明细"));
-  tabs->addTab(years_table, QStringLiteral("年度"));
-  tabs->addTab(comparison, QStringLiteral("对比"));
-  charts = new PlanCharts(tabs);
-  tabs->addTab(charts, QStringLiteral("图表"));
-  connect(tabs, &QTabWidget::currentChanged, this,
-          [this] { Guarded([this] { DrawChartsIfShown(); }); });
-  layout->addWidget(tabs, 1);
+  rows_model_ = new PlanRowsModel(true, this);
+  years_model_ = new PlanYearsModel(true, this);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("ResultTabs"));
+  tabs_->tabBar()->setAccessibleName(QStringLiteral("结果"));
+  rows_table_ = MakeTable(tabs_, "PlanRows", "还款明细", rows_model_);
+  years_table_ = MakeTable(tabs_, "PlanYears", "年度汇总", years_model_);
+  comparison_ = new ScenarioComparison(tabs_);
+  tabs_->addTab(rows_table_, QStringLiteral("明细"));
+  tabs_->addTab(years_table_, QStringLiteral("年度"));
+  tabs_->addTab(comparison_, QStringLiteral("对比"));
+  charts_ = new PlanCharts(tabs_);
+  tabs_->addTab(charts_, QStringLiteral("图表"));
+  // Ctrl+C in a table copies it; in a field the field keeps its own.
+  for (ScheduleView* table : {rows_table_, years_table_}) {
+    auto* copy = new QAction(QStringLiteral("复制"), table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &PlanResultsView::copyAsked);
+    auto* export_csv = new QAction(QStringLiteral("导出 CSV…"), table);
+    connect(export_csv, &QAction::triggered, this, &PlanResultsView::exportAsked);
+    auto* print = new QAction(QStringLiteral("打印…"), table);
+    connect(print, &QAction::triggered, this, &PlanResultsView::printAsked);
+    table->addAction(copy);
+    table->addAction(export_csv);
+    table->addAction(print);
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
+  connect(tabs_, &QTabWidget::currentChanged, this, GuardedSlot([this] { DrawChartsIfShown(); }));
+  layout->addWidget(tabs_, 1);
 
-  rates_note = new QLabel(this);
-  rates_note->setObjectName(QStringLiteral("RatesNote"));
-  rates_note->setFont(PlannerNoteFont());
-  SetTextColour(rates_note, kPlannerNoteGrey);
-  layout->addWidget(rates_note);
+  rates_note_ = new QLabel(this);
+  rates_note_->setObjectName(QStringLiteral("RatesNote"));
+  rates_note_->setFont(PlannerNoteFont());
+  SetTextColour(rates_note_, kPlannerNoteGrey);
+  layout->addWidget(rates_note_);
 }
 
 void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today,
@@ -115,12 +135,12 @@ void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result,
     ScheduleView* view;
     int top, current;
   };
-  const Place places[] = {{rows_table, rows_table->TopRow(), rows_table->CurrentRow()},
-                          {years_table, years_table->TopRow(), years_table->CurrentRow()}};
-  rows_model->SetResult(result_);
-  years_model->SetResult(result_);
+  const Place places[] = {{rows_table_, rows_table_->TopRow(), rows_table_->CurrentRow()},
+                          {years_table_, years_table_->TopRow(), years_table_->CurrentRow()}};
+  rows_model_->SetResult(result_);
+  years_model_->SetResult(result_);
   // A column is never narrower than its caption ("贷款1 剩余本金"); one the user widened stays.
-  for (ScheduleView* view : {rows_table, years_table}) {
+  for (ScheduleView* view : {rows_table_, years_table_}) {
     QHeaderView* header = view->horizontalHeader();
     for (int c = 0; c < header->count(); ++c)
       header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
@@ -133,47 +153,72 @@ void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result,
   ShowFigures(today);
 }
 
+PlanTable PlanResultsView::ShownTable() const {
+  return tabs_->currentIndex() == kYearsTab ? PlanTable::kYears : PlanTable::kRows;
+}
+
+void PlanResultsView::ShowTab(Tab tab) {
+  tabs_->setCurrentIndex(tab);
+}
+
+std::pair<int, int> PlanResultsView::SelectedRange(PlanTable table) const {
+  return (table == PlanTable::kYears ? years_table_ : rows_table_)->SelectedRange();
+}
+
+void PlanResultsView::OfferNewRates(const QString& note) {
+  rates_bar_->Offer(note);
+}
+
+void PlanResultsView::HideRatesOffer() {
+  rates_bar_->hide();
+}
+
+void PlanResultsView::ShowComparison(const std::vector<ScenarioFigures>& scenarios) {
+  comparison_->Show(scenarios);
+}
+
 void PlanResultsView::SetRatesNote(const QString& note) {
-  rates_note->setText(note + QStringLiteral("；之后各期按已知的最新利率估算"));
+  rates_note_->setText(note + u'；' + QString::fromUtf8(plan::kLaterRatesNote));
 }
 
 void PlanResultsView::DrawChartsIfShown() {
-  if (charts_current_ || tabs->currentWidget() != charts) return;
-  charts->Show(result_, baseline_);
+  if (charts_current_ || tabs_->currentWidget() != charts_) return;
+  charts_->Show(result_, baseline_);
   charts_current_ = true;
 }
 
 void PlanResultsView::ShowFigures(QDate today) {
   if (!result_) {
-    for (QLineEdit* field : {first_payment, current_payment, interest, repayment, last_due, saved})
+    for (QLineEdit* field :
+         {first_payment_, current_payment_, interest_, repayment_, last_due_, saved_})
       field->clear();
     return;
   }
   const KeyFigures f = MakeKeyFigures(*result_, ToPlanDate(today));
-  SetField(first_payment, GroupedFenText(f.first_payment));
-  current_label->setText(f.current_date
-                             ? QStringLiteral("当前月供（%1）：").arg(DateQText(*f.current_date))
-                             : QStringLiteral("当前月供："));
-  current_payment->setAccessibleName(current_label->text().chopped(1));
-  SetField(current_payment,
+  SetField(first_payment_, GroupedFenText(f.first_payment));
+  current_label_->setText(f.current_date
+                              ? QStringLiteral("当前月供（%1）：").arg(DateQText(*f.current_date))
+                              : QStringLiteral("当前月供："));
+  current_payment_->setAccessibleName(current_label_->text().chopped(1));
+  SetField(current_payment_,
            f.current_payment ? GroupedFenText(*f.current_payment) : QStringLiteral("已还清"));
-  SetField(interest, GroupedFenText(f.interest));
-  SetField(repayment, GroupedFenText(f.repayment));
-  SetField(last_due, QStringLiteral("%1（共 %2 期）").arg(DateQText(f.last_due)).arg(f.periods));
-  SetField(saved, QStringLiteral("省息 %1 元，少还 %2 期")
-                      .arg(GroupedFenText(f.saved_interest))
-                      .arg(f.saved_months));
+  SetField(interest_, GroupedFenText(f.interest));
+  SetField(repayment_, GroupedFenText(f.repayment));
+  SetField(last_due_, QStringLiteral("%1（共 %2 期）").arg(DateQText(f.last_due)).arg(f.periods));
+  SetField(saved_, QStringLiteral("省息 %1 元，少还 %2 期")
+                       .arg(GroupedFenText(f.saved_interest))
+                       .arg(f.saved_months));
 }
 
 void PlanResultsView::SetStale(bool stale, const QString& why) {
   stale_ = stale;
   // The figures, tables and charts grey; the tabs stay usable, the comparison shows every scenario.
   for (QWidget* part :
-       {summary_, static_cast<QWidget*>(rows_table), static_cast<QWidget*>(years_table)})
+       {summary_, static_cast<QWidget*>(rows_table_), static_cast<QWidget*>(years_table_)})
     part->setEnabled(!stale);
-  charts->SetStale(stale);
+  charts_->SetStale(stale);
   ShowPlannerMessage(
-      *stale_note, summary_,
+      *stale_note_, summary_,
       stale ? QStringLiteral("方案有误，结果未更新（灰色为上次的结果）：%1").arg(why) : QString());
 }
 

@@ -6,8 +6,11 @@
 #include <QDate>
 #include <QWidget>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "PlanResult.h"
+#include "PlanTableModels.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +23,7 @@ class PlanRowsModel;
 class RatesUpdateBar;
 class PlanYearsModel;
 class ScenarioComparison;
+struct ScenarioFigures;
 class ScheduleView;
 
 class PlanResultsView : public QWidget {
@@ -37,27 +41,25 @@ class PlanResultsView : public QWidget {
   void SetStale(bool stale, const QString& why = {});
   bool IsStale() const { return stale_; }
   const std::shared_ptr<const plan::PlanResult>& Result() const { return result_; }
+  // The table copies, files and printouts take: 年度 while it is shown, else 明细.
+  PlanTable ShownTable() const;
 
-  // The summary fields, by what they show.
-  QLineEdit* first_payment = nullptr;
-  QLineEdit* current_payment = nullptr;
-  QLineEdit* interest = nullptr;
-  QLineEdit* repayment = nullptr;
-  QLineEdit* last_due = nullptr;
-  QLineEdit* saved = nullptr;
-  QLabel* current_label = nullptr;
-  QLabel* stale_note = nullptr;
-  QLabel* rates_note = nullptr;
-  RatesUpdateBar* rates_bar = nullptr;  // hidden until a newer table arrives
-
-  QTabWidget* tabs = nullptr;
-  ScheduleView* rows_table = nullptr;
-  ScheduleView* years_table = nullptr;
-  PlanRowsModel* rows_model = nullptr;
-  PlanYearsModel* years_model = nullptr;
-  ScenarioComparison* comparison = nullptr;
-  PlanCharts* charts = nullptr;
   enum Tab { kRowsTab, kYearsTab, kComparisonTab, kChartsTab };
+  void ShowTab(Tab tab);
+  // The rows selected in `table`, first..last; both -1 when none is.
+  std::pair<int, int> SelectedRange(PlanTable table) const;
+  // The bar offering the newer table's results ("利率表更新至 …（网络）"), and its end.
+  void OfferNewRates(const QString& note);
+  void HideRatesOffer();
+  void ShowComparison(const std::vector<ScenarioFigures>& scenarios);
+
+ signals:
+  // The user asked for the open scenarios to be recalculated with the newer table.
+  void recalculateAsked();
+  // From the tables' context menus and Ctrl+C in a table.
+  void copyAsked();
+  void exportAsked();
+  void printAsked();
 
  private:
   void ShowFigures(QDate today);
@@ -65,6 +67,25 @@ class PlanResultsView : public QWidget {
   // more than the whole calculation.
   void DrawChartsIfShown();
 
+  // The summary fields, by what they show.
+  QLineEdit* first_payment_ = nullptr;
+  QLineEdit* current_payment_ = nullptr;
+  QLineEdit* interest_ = nullptr;
+  QLineEdit* repayment_ = nullptr;
+  QLineEdit* last_due_ = nullptr;
+  QLineEdit* saved_ = nullptr;
+  QLabel* current_label_ = nullptr;
+  QLabel* stale_note_ = nullptr;
+  QLabel* rates_note_ = nullptr;
+  RatesUpdateBar* rates_bar_ = nullptr;  // hidden until a newer table arrives
+
+  QTabWidget* tabs_ = nullptr;
+  ScheduleView* rows_table_ = nullptr;
+  ScheduleView* years_table_ = nullptr;
+  PlanRowsModel* rows_model_ = nullptr;
+  PlanYearsModel* years_model_ = nullptr;
+  ScenarioComparison* comparison_ = nullptr;
+  PlanCharts* charts_ = nullptr;
   QWidget* summary_ = nullptr;
   std::shared_ptr<const plan::PlanResult> result_;
   std::shared_ptr<const plan::PlanResult> baseline_;

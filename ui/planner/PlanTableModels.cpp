@@ -1,6 +1,10 @@
 #include "PlanTableModels.h"
 
+#include <iterator>
+#include <variant>
+
 #include "PlanCaptions.h"
+#include "PlanColumns.h"
 #include "PlanFigures.h"
 
 namespace gjj {
@@ -18,14 +22,29 @@ const auto* FindPart(const Row& row, int part) {
   return static_cast<decltype(&row.parts.front())>(nullptr);
 }
 
-// The figures a year and a year's part share, by column from 0.
-template <typename T>
-QString YearFigure(const T& x, int figure, bool grouped) {
-  const plan::Fen values[] = {x.payment, x.interest, x.principal, x.prepaid, x.remaining};
-  return MoneyText(values[figure], grouped);
+// A cell's text: money grouped on screen and plain in copies and files, rates with "%".
+QString CellText(const plan::Cell& cell, bool grouped) {
+  struct Text {
+    bool grouped;
+    QString operator()(const std::string& text) const { return QString::fromStdString(text); }
+    QString operator()(plan::Fen fen) const { return MoneyText(fen, grouped); }
+    QString operator()(plan::Rate rate) const { return RateQText(rate); }
+  };
+  return std::visit(Text{grouped}, cell);
 }
 
-constexpr const char* kYearFigureCaptions[] = {"还款", "利息", "本金", "提前还款", "年末剩余"};
+// The figures of a part's due date, in the columns' order (PlanRowsModel::PartColumn).
+const plan::Column<plan::PartRow>& PartRowColumn(int figure) {
+  if (figure == PlanRowsModel::kRate) return plan::kPartRateColumn;
+  return plan::kPartRowColumns[figure];
+}
+static_assert(static_cast<int>(std::size(plan::kPartRowColumns)) == PlanRowsModel::kRate);
+
+constexpr int kYearFigures = static_cast<int>(std::size(plan::kYearFigureColumns<plan::YearRow>));
+
+QString PartCaption(int part, const char* caption) {
+  return PartName(part) + u' ' + QString::fromUtf8(caption);
+}
 
 }  // namespace
 
@@ -87,52 +106,30 @@ int PlanRowsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QString PlanRowsModel::Caption(int column) const {
-  static const char* const kFixed[] = {"期次", "还款日", "本期月供"};
-  static const char* const kPart[] = {"月供", "利息", "本金", "提前还款", "剩余本金", "年利率"};
-  if (column < FixedColumns()) return QString::fromUtf8(kFixed[column]);
+  if (column < FixedColumns()) return QString::fromUtf8(plan::kDueColumns[column].caption);
   const int k = column - FixedColumns();
-  if (k >= Parts() * kPartColumns) return QStringLiteral("备注");
-  return PartName(k / kPartColumns) + u' ' + QString::fromUtf8(kPart[k % kPartColumns]);
+  if (k >= Parts() * kPartColumns) return QString::fromUtf8(plan::kNotesColumn.caption);
+  return PartCaption(k / kPartColumns, PartRowColumn(k % kPartColumns).caption);
 }
 
 QString PlanRowsModel::Cell(int row, int column) const {
   const plan::PlanRow& r = Result()->rows[static_cast<std::size_t>(row)];
-  switch (column) {
-    case 0:
-      return QString::number(r.period);
-    case 1:
-      return DateQText(r.date);
-    case 2:
-      return MoneyText(r.payment, Grouped());
-    default:
-      break;
-  }
+  if (column < FixedColumns()) return CellText(plan::kDueColumns[column].cell(r), Grouped());
   const int k = column - FixedColumns();
-  if (k >= Parts() * kPartColumns) {
-    QStringList notes;
-    for (const plan::RowNote& note : r.notes) notes << QString::fromStdString(plan::NoteText(note));
-    return notes.join(QStringLiteral("；"));
-  }
+  if (k >= Parts() * kPartColumns) return CellText(plan::kNotesColumn.cell(r), Grouped());
   const plan::PartRow* p = FindPart(r, k / kPartColumns);
   if (p == nullptr) return {};  // the part does not run on this date
-  switch (k % kPartColumns) {
-    case kPayment:
-      return MoneyText(p->payment, Grouped());
-    case kInterest:
-      return MoneyText(p->interest, Grouped());
-    case kPrincipal:
-      return MoneyText(p->principal, Grouped());
-    case kPrepaid:
-      return MoneyText(p->prepaid, Grouped());
-    case kRemaining:
-      return MoneyText(p->remaining, Grouped());
-    default:
-      return RateQText(p->rate);
-  }
+  return CellText(PartRowColumn(k % kPartColumns).cell(*p), Grouped());
 }
 
 bool PlanRowsModel::LeftAligned(int column) const {
-  return column == 1 || column == columnCount() - 1;
+  plan::Align align = plan::kNotesColumn.align;
+  if (column < FixedColumns()) {
+    align = plan::kDueColumns[column].align;
+  } else if (const int k = column - FixedColumns(); k < Parts() * kPartColumns) {
+    align = PartRowColumn(k % kPartColumns).align;
+  }
+  return align == plan::Align::kLeft;
 }
 
 int PlanYearsModel::rowCount(const QModelIndex& parent) const {
@@ -141,19 +138,30 @@ int PlanYearsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QString PlanYearsModel::Caption(int column) const {
-  if (column == 0) return QStringLiteral("年份");
-  if (column < FixedColumns()) return QString::fromUtf8(kYearFigureCaptions[column - 1]);
+  if (column == 0) return QString::fromUtf8(plan::kYearColumn.caption);
+  if (column < FixedColumns())
+    return QString::fromUtf8(plan::kYearFigureColumns<plan::YearRow>[column - 1].caption);
   const int k = column - FixedColumns();
-  return PartName(k / PartColumns()) + u' ' + QString::fromUtf8(kYearFigureCaptions[k % 5]);
+  return PartCaption(k / kYearFigures,
+                     plan::kYearFigureColumns<plan::YearPart>[k % kYearFigures].caption);
 }
 
 QString PlanYearsModel::Cell(int row, int column) const {
   const plan::YearRow& y = Result()->years[static_cast<std::size_t>(row)];
-  if (column == 0) return QString::number(y.year);
-  if (column < FixedColumns()) return YearFigure(y, column - 1, Grouped());
+  if (column == 0) return CellText(plan::kYearColumn.cell(y), Grouped());
+  if (column < FixedColumns())
+    return CellText(plan::kYearFigureColumns<plan::YearRow>[column - 1].cell(y), Grouped());
   const int k = column - FixedColumns();
-  const plan::YearPart* p = FindPart(y, k / PartColumns());
-  return p ? YearFigure(*p, k % PartColumns(), Grouped()) : QString();
+  const plan::YearPart* p = FindPart(y, k / kYearFigures);
+  return p ? CellText(plan::kYearFigureColumns<plan::YearPart>[k % kYearFigures].cell(*p),
+                      Grouped())
+           : QString();
+}
+
+bool PlanYearsModel::LeftAligned(int column) const {
+  if (column == 0) return plan::kYearColumn.align == plan::Align::kLeft;
+  const int figure = (column - 1) % kYearFigures;  // the same for the year and its parts
+  return plan::kYearFigureColumns<plan::YearRow>[figure].align == plan::Align::kLeft;
 }
 
 std::unique_ptr<PlanTableModel> PlainTableModel(

@@ -1,7 +1,7 @@
-// The engine's rows and yearly totals as tables: 明细 (one row per due date: the combined
-// payment, each part's payment, interest, principal, prepayment, balance and rate, and the notes)
-// and 年度 (one row per calendar year: the totals, then each part's). Every cell is a figure of
-// the PlanResult as it stands; nothing is computed here beyond picking it out.
+// The engine's rows and yearly totals as tables, by the columns of PlanColumns.h: 明细 (one row per
+// due date: the combined payment, each part's payment, interest, principal, prepayment, balance and
+// rate, and the notes) and 年度 (one row per calendar year: the totals, then each part's). Every
+// cell is a figure of the PlanResult as it stands; nothing is computed here beyond picking it out.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -49,7 +49,7 @@ class PlanTableModel : public QAbstractTableModel {
   std::shared_ptr<const plan::PlanResult> result_;
 };
 
-// 期次, 还款日, 本期月供, then per part 月供, 利息, 本金, 提前还款, 剩余本金, 年利率, then 备注.
+// 期次, 还款日, 本期合计, then per part 月供, 利息, 本金, 提前还款, 剩余本金, 年利率, then 备注.
 class PlanRowsModel : public PlanTableModel {
   Q_OBJECT
  public:
@@ -82,7 +82,7 @@ class PlanYearsModel : public PlanTableModel {
   int TrailingColumns() const override { return 0; }
   QString Caption(int column) const override;
   QString Cell(int row, int column) const override;
-  bool LeftAligned(int column) const override { return column == 0; }
+  bool LeftAligned(int column) const override;
 };
 
 // The table's model with plain money (copies, files, paper), showing `result`.

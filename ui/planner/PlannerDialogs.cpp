@@ -95,8 +95,4 @@ void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document) {
       [&document](QPagedPaintDevice& printer) { Guarded([&] { PrintPlan(printer, document); }); });
 }
 
-QDate PlannerToday() {
-  return Dialogs().today ? Dialogs().today() : QDate::currentDate();
-}
-
 }  // namespace gjj

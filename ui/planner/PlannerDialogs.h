@@ -2,7 +2,6 @@
 // block. An empty member restores the real dialog.
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -22,8 +21,6 @@ struct PlannerDialogs {
   std::function<SaveChoice(QWidget* parent, const QString& name)> ask_save;
   // The print preview of `document`, from which the user prints or saves a PDF.
   std::function<void(QWidget* parent, const QTextDocument& document)> print;
-  // What day it is, for "the payment now".
-  std::function<QDate()> today;
 };
 void SetPlannerDialogs(PlannerDialogs dialogs);
 
@@ -33,6 +30,5 @@ QString AskCsvPath(QWidget* parent, const QString& suggested);
 void TellPlanner(QWidget* parent, const QString& text);
 SaveChoice AskSavePlan(QWidget* parent, const QString& name);
 void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document);
-QDate PlannerToday();
 
 }  // namespace gjj

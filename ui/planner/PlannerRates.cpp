@@ -15,7 +15,7 @@ PlannerRates::PlannerRates(std::vector<plan::RateLayer> layers, QObject* parent)
     : QObject(parent), layers_(std::move(layers)) {
   reload();
   connect(RateTableNotice::Instance(), &RateTableNotice::updated, this,
-          [this] { Guarded([this] { reload(); }); });
+          GuardedSlot([this] { reload(); }));
 }
 
 std::vector<plan::RateLayer> PlannerRates::StandardLayers() {

@@ -39,12 +39,11 @@
 #include "PlanNames.h"
 #include "PlanPrint.h"
 #include "PlanResultsView.h"
+#include "PlannerClock.h"
 #include "PlannerDialogs.h"
 #include "PlannerRates.h"
 #include "PlannerStyle.h"
-#include "RatesUpdateBar.h"
 #include "ScenarioComparison.h"
-#include "ScheduleView.h"
 
 namespace gjj {
 namespace {
@@ -57,12 +56,6 @@ const QSize kFirstSize(1200, 760);  // when no screen is known
 // columns to show.
 constexpr double kFirstShare = 0.9;
 constexpr int kEditorMinWidth = 360;
-
-// Runs a slot body under Guarded: nothing thrown reaches Qt.
-template <typename F>
-auto Slot(F body) {
-  return [body] { Guarded(body); };
-}
 
 // The scenario tabs: all of them while they fit, else scrolled, the current one in view. They
 // never hold the window wider than the screen.
@@ -171,18 +164,18 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
 
   BuildMenus();
   connect(tabs_, &QTabBar::currentChanged, this,
-          [this](int index) { Guarded([&] { SetCurrentScenario(index); }); });
-  connect(add_scenario, &QToolButton::clicked, this, Slot([this] { DuplicateScenario(); }));
-  connect(editor_, &PlanEditor::inputErrorsChanged, this, Slot([this] { ShowCurrent(); }));
+          GuardedSlot([this](int index) { SetCurrentScenario(index); }));
+  connect(add_scenario, &QToolButton::clicked, this, GuardedSlot([this] { DuplicateScenario(); }));
+  connect(editor_, &PlanEditor::inputErrorsChanged, this, GuardedSlot([this] { ShowCurrent(); }));
   // A newer table is used by every edit and new scenario from now on; the results on screen
   // change only when the user asks (重新计算), never under his eyes.
-  connect(rates_, &PlannerRates::changed, this, Slot([this] { OfferNewRates(); }));
-  connect(results_->rates_bar->recalculate, &QPushButton::clicked, this, Slot([this] {
-            results_->rates_bar->hide();
+  connect(rates_, &PlannerRates::changed, this, GuardedSlot([this] { OfferNewRates(); }));
+  connect(results_, &PlanResultsView::recalculateAsked, this, GuardedSlot([this] {
             for (int i = 0; i < ScenarioCount(); ++i) Recalculate(i);
           }));
-  connect(results_->rates_bar->keep, &QPushButton::clicked, this,
-          Slot([this] { results_->rates_bar->hide(); }));
+  connect(results_, &PlanResultsView::copyAsked, this, GuardedSlot([this] { CopyTable(); }));
+  connect(results_, &PlanResultsView::exportAsked, this, GuardedSlot([this] { ExportCsv(); }));
+  connect(results_, &PlanResultsView::printAsked, this, GuardedSlot([this] { Print(); }));
 
   AddScenario(std::make_unique<PlanDocument>(DefaultPlan(ToPlanDate(PlannerToday()))));
   const QSize saved = QSettings().value(kSizeKey).toSize();
@@ -206,21 +199,21 @@ PlannerWindow::~PlannerWindow() {
   qApp->removeEventFilter(this);
   // The editor shows a document about to go: let it forget it first.
   editor_->SetDocument(nullptr);
-  for (const auto& doc : scenarios_) disconnect(doc.get(), nullptr, this, nullptr);
+  for (const Scenario& scenario : scenarios_) Detach(scenario);
 }
 
 void PlannerWindow::BuildMenus() {
   const auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto handler) {
     QAction* action = menu->addAction(text);
     if (!keys.isEmpty()) action->setShortcut(keys);
-    connect(action, &QAction::triggered, this, Slot(handler));
+    connect(action, &QAction::triggered, this, GuardedSlot(handler));
     return action;
   };
   QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
   add(file, QStringLiteral("新建方案"), {}, [this] { NewScenario(); });
   add(file, QStringLiteral("打开…"), QKeySequence::Open, [this] { Open(); });
   recent_menu_ = file->addMenu(QStringLiteral("最近打开"));
-  connect(recent_menu_, &QMenu::aboutToShow, this, Slot([this] { FillRecentMenu(); }));
+  connect(recent_menu_, &QMenu::aboutToShow, this, GuardedSlot([this] { FillRecentMenu(); }));
   add(file, QStringLiteral("保存"), QKeySequence::Save, [this] { Save(); });
   add(file, QStringLiteral("另存为…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
       [this] { SaveAs(); });
@@ -250,40 +243,24 @@ void PlannerWindow::BuildMenus() {
   edit->addSeparator();
   add(edit, QStringLiteral("复制表格"), {}, [this] { CopyTable(); });
 
-  // Ctrl+C in a table copies it; in a field the field keeps its own.
-  for (ScheduleView* table : {results_->rows_table, results_->years_table}) {
-    auto* copy = new QAction(QStringLiteral("复制"), table);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, Slot([this] { CopyTable(); }));
-    auto* export_csv = new QAction(QStringLiteral("导出 CSV…"), table);
-    connect(export_csv, &QAction::triggered, this, Slot([this] { ExportCsv(); }));
-    auto* print = new QAction(QStringLiteral("打印…"), table);
-    connect(print, &QAction::triggered, this, Slot([this] { Print(); }));
-    table->addAction(copy);
-    table->addAction(export_csv);
-    table->addAction(print);
-    table->setContextMenuPolicy(Qt::ActionsContextMenu);
-  }
-
   QMenu* scenarios = menuBar()->addMenu(QStringLiteral("方案(&P)"));
   add(scenarios, QStringLiteral("复制当前方案为新方案"), QKeySequence(Qt::CTRL | Qt::Key_T),
       [this] { DuplicateScenario(); });
   add(scenarios, QStringLiteral("新建空白方案"), {}, [this] { NewScenario(); });
   add(scenarios, QStringLiteral("对比各方案"), {},
-      [this] { results_->tabs->setCurrentIndex(PlanResultsView::kComparisonTab); });
+      [this] { results_->ShowTab(PlanResultsView::kComparisonTab); });
 }
 
 PlanDocument& PlannerWindow::Document(int index) const {
-  return *scenarios_.at(static_cast<std::size_t>(index));
+  return *At(index).doc;
 }
 
 const PlanOutcome& PlannerWindow::Outcome(int index) const {
-  return outcomes_.at(static_cast<std::size_t>(index));
+  return At(index).outcome;
 }
 
 QString PlannerWindow::ScenarioName(int index) const {
-  return QStringLiteral("方案 ") + letters_.at(static_cast<std::size_t>(index));
+  return ScenarioFigures::NameOf(At(index).letter);
 }
 
 QString PlannerWindow::DisplayName(int index) const {
@@ -296,28 +273,34 @@ QString PlannerWindow::DisplayName(int index) const {
 }
 
 void PlannerWindow::AddScenario(std::unique_ptr<PlanDocument> document) {
-  PlanDocument* doc = document.get();
-  doc->setParent(nullptr);
-  scenarios_.push_back(std::move(document));
-  outcomes_.emplace_back();
+  document->setParent(nullptr);
   // Letters run A..Z, then on with numbers: a planner rarely needs more than three.
   const int n = next_letter_++;
-  letters_.push_back(n < 26 ? QString(QChar(u'A' + n)) : QString::number(n + 1));
-  Attach(doc);
+  scenarios_.push_back(
+      {std::move(document), {}, n < 26 ? QString(QChar(u'A' + n)) : QString::number(n + 1)});
+  Attach(scenarios_.back());
   const int index = ScenarioCount() - 1;
   Recalculate(index);
   tabs_->addTab(ScenarioName(index));
   SetCurrentScenario(index);
 }
 
-void PlannerWindow::Attach(PlanDocument* doc) {
+void PlannerWindow::Attach(const Scenario& scenario) {
+  PlanDocument* doc = scenario.doc.get();
   undo_->addStack(doc->UndoStack());
-  connect(doc, &PlanDocument::planChanged, this, Slot([this, doc] {
+  connect(doc, &PlanDocument::planChanged, this, GuardedSlot([this, doc] {
             for (int i = 0; i < ScenarioCount(); ++i)
               if (&Document(i) == doc) Recalculate(i);
           }));
-  connect(doc, &PlanDocument::dirtyChanged, this, Slot([this] { UpdateTitle(); }));
-  connect(doc, &PlanDocument::pathChanged, this, Slot([this] { UpdateTitle(); }));
+  connect(doc, &PlanDocument::dirtyChanged, this, GuardedSlot([this] { UpdateTitle(); }));
+  connect(doc, &PlanDocument::pathChanged, this, GuardedSlot([this] { UpdateTitle(); }));
+}
+
+void PlannerWindow::Detach(const Scenario& scenario) {
+  undo_->removeStack(scenario.doc->UndoStack());
+  disconnect(scenario.doc.get(), nullptr, this, nullptr);
+  // The editor may show it: it forgets it before it goes.
+  editor_->SetDocument(nullptr);
 }
 
 void PlannerWindow::SetCurrentScenario(int index) {
@@ -336,25 +319,25 @@ void PlannerWindow::SetCurrentScenario(int index) {
 }
 
 void PlannerWindow::Recalculate(int index) {
-  PlanOutcome& outcome = outcomes_.at(static_cast<std::size_t>(index));
+  PlanOutcome& outcome = At(index).outcome;
   outcome = EvaluatePlan(Document(index).Plan(), rates_->Table());
   outcome.rates_note = rates_->KnownUntilText();
   outcome.rates_version = rates_->Version();
   // Once every scenario has been recalculated with the new table there is nothing to offer.
-  if (!AnyOnOlderRates()) results_->rates_bar->hide();
+  if (!AnyOnOlderRates()) results_->HideRatesOffer();
   if (index == current_) ShowCurrent();
   ShowComparison();
   UpdateTitle();
 }
 
 bool PlannerWindow::AnyOnOlderRates() const {
-  for (const PlanOutcome& outcome : outcomes_)
-    if (outcome.rates_version != rates_->Version()) return true;
+  for (const Scenario& scenario : scenarios_)
+    if (scenario.outcome.rates_version != rates_->Version()) return true;
   return false;
 }
 
 void PlannerWindow::OfferNewRates() {
-  if (AnyOnOlderRates()) results_->rates_bar->Offer(rates_->KnownUntilText());
+  if (AnyOnOlderRates()) results_->OfferNewRates(rates_->KnownUntilText());
 }
 
 void PlannerWindow::ShowCurrent() {
@@ -378,11 +361,11 @@ void PlannerWindow::ShowComparison() {
   std::vector<ScenarioFigures> figures;
   const plan::Date today = ToPlanDate(PlannerToday());
   for (int i = 0; i < ScenarioCount(); ++i) {
-    ScenarioFigures f{ScenarioName(i), std::nullopt};
+    ScenarioFigures f{At(i).letter, std::nullopt};
     if (Outcome(i).Ok()) f.figures = MakeKeyFigures(*Outcome(i).result, today);
     figures.push_back(f);
   }
-  results_->comparison->Show(figures);
+  results_->ShowComparison(figures);
 }
 
 void PlannerWindow::UpdateTitle() {
@@ -411,12 +394,10 @@ void PlannerWindow::OpenPlan(const plan::Plan& plan) {
   if (Current().IsPristine()) {
     // Replaces the untouched scenario in place: same letter, same tab.
     const int index = current_;
-    undo_->removeStack(Current().UndoStack());
-    disconnect(&Current(), nullptr, this, nullptr);
-    editor_->SetDocument(nullptr);
-    PlanDocument* doc = document.get();
-    scenarios_[static_cast<std::size_t>(index)] = std::move(document);
-    Attach(doc);
+    Scenario& scenario = At(index);
+    Detach(scenario);
+    scenario.doc = std::move(document);
+    Attach(scenario);
     Recalculate(index);
     current_ = -1;
     SetCurrentScenario(index);
@@ -509,13 +490,9 @@ bool PlannerWindow::CloseScenario() {
     next_letter_ = 0;
     NewScenario();
   }
-  undo_->removeStack(Document(index).UndoStack());
-  disconnect(&Document(index), nullptr, this, nullptr);
-  editor_->SetDocument(nullptr);
+  Detach(At(index));
   scenarios_.erase(scenarios_.begin() + index);
-  outcomes_.erase(outcomes_.begin() + index);
-  letters_.erase(letters_.begin() + index);
-  if (!AnyOnOlderRates()) results_->rates_bar->hide();
+  if (!AnyOnOlderRates()) results_->HideRatesOffer();
   current_ = -1;
   {
     const QSignalBlocker block(tabs_);
@@ -557,18 +534,16 @@ void PlannerWindow::FillRecentMenu() {
   if (recent.isEmpty()) recent_menu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
   for (const QString& path : recent) {
     QAction* action = recent_menu_->addAction(QDir::toNativeSeparators(path));
-    connect(action, &QAction::triggered, this, Slot([this, path] { OpenFile(path); }));
+    connect(action, &QAction::triggered, this, GuardedSlot([this, path] { OpenFile(path); }));
   }
 }
 
 void PlannerWindow::CopyTable() {
   // The greyed table is an older plan's: copying it would pass it off as this one's.
   if (!HaveCurrentResult()) return;
-  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
-  const ScheduleView* table = years ? results_->years_table : results_->rows_table;
-  const auto [first, last] = table->SelectedRange();
-  QGuiApplication::clipboard()->setText(
-      PlanTableTsv(results_->Result(), years ? PlanTable::kYears : PlanTable::kRows, first, last));
+  const PlanTable table = results_->ShownTable();
+  const auto [first, last] = results_->SelectedRange(table);
+  QGuiApplication::clipboard()->setText(PlanTableTsv(results_->Result(), table, first, last));
 }
 
 bool PlannerWindow::HaveCurrentResult() {
@@ -579,15 +554,15 @@ bool PlannerWindow::HaveCurrentResult() {
 
 void PlannerWindow::Print() {
   if (!HaveCurrentResult()) return;
-  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
-  const auto document = MakePlanDocument(Current().Plan(), results_->Result(),
-                                         years ? PlanTable::kYears : PlanTable::kRows);
+  const auto document =
+      MakePlanDocument(Current().Plan(), results_->Result(), results_->ShownTable());
   ShowPlanPrintPreview(this, *document);
 }
 
 void PlannerWindow::ExportCsv() {
   if (!HaveCurrentResult()) return;
-  const bool years = results_->tabs->currentIndex() == PlanResultsView::kYearsTab;
+  const PlanTable table = results_->ShownTable();
+  const bool years = table == PlanTable::kYears;
   const QString suggested =
       DialogStartPath(last_export_path_.isEmpty() ? (years ? QStringLiteral("年度汇总.csv")
                                                            : QStringLiteral("还款明细.csv"))
@@ -595,8 +570,7 @@ void PlannerWindow::ExportCsv() {
   const QString path = AskCsvPath(this, suggested);
   if (path.isEmpty()) return;
   last_export_path_ = path;
-  const CsvExportResult result = ExportPlanCsv(Current().Plan(), results_->Result(),
-                                               years ? PlanTable::kYears : PlanTable::kRows, path);
+  const CsvExportResult result = ExportPlanCsv(Current().Plan(), results_->Result(), table, path);
   if (result.status != CsvExportResult::kCancelled) {
     NoteWrite(path, result.status == CsvExportResult::kSaved);
   }

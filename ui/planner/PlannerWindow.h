@@ -87,9 +87,19 @@ class PlannerWindow : public QMainWindow {
   bool IsMenuShortcut(const QKeyEvent& key) const;
   // The editor's side no narrower than its fields.
   void KeepEditorWidth();
+  // A scenario: its document, the outcome last computed from it and its letter ("B").
+  struct Scenario {
+    std::unique_ptr<PlanDocument> doc;
+    PlanOutcome outcome;
+    QString letter;
+  };
+
   void AddScenario(std::unique_ptr<PlanDocument> document);
-  // Follows the document's edits, file and undo stack.
-  void Attach(PlanDocument* doc);
+  // Follows the scenario's edits, file and undo stack; Detach lets go of them all.
+  void Attach(const Scenario& scenario);
+  void Detach(const Scenario& scenario);
+  Scenario& At(int index) { return scenarios_.at(static_cast<std::size_t>(index)); }
+  const Scenario& At(int index) const { return scenarios_.at(static_cast<std::size_t>(index)); }
   // Recomputes `index` and, for the current scenario, shows the outcome.
   void Recalculate(int index);
   void ShowCurrent();
@@ -111,12 +121,10 @@ class PlannerWindow : public QMainWindow {
 
   PlannerRates* rates_;
   std::unique_ptr<PlannerRates> own_rates_;
-  std::vector<std::unique_ptr<PlanDocument>> scenarios_;
-  std::vector<PlanOutcome> outcomes_;
+  std::vector<Scenario> scenarios_;
   int current_ = -1;
   // Letters are not reused while another scenario is open: "方案 B" is always the same one.
   int next_letter_ = 0;
-  std::vector<QString> letters_;
   PlanEditor* editor_ = nullptr;
   QScrollArea* editor_scroll_ = nullptr;
   PlanResultsView* results_ = nullptr;

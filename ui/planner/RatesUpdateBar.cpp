@@ -26,29 +26,37 @@ RatesUpdateBar::RatesUpdateBar(QWidget* parent) : QFrame(parent) {
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 3, 6, 3);
-  text = new QLabel(this);
-  text->setObjectName(QStringLiteral("RatesUpdateText"));
-  text->setTextFormat(Qt::PlainText);
-  text->setWordWrap(true);
-  recalculate = new QPushButton(QStringLiteral("重新计算"), this);
+  text_ = new QLabel(this);
+  text_->setObjectName(QStringLiteral("RatesUpdateText"));
+  text_->setTextFormat(Qt::PlainText);
+  text_->setWordWrap(true);
+  auto* recalculate = new QPushButton(QStringLiteral("重新计算"), this);
   recalculate->setObjectName(QStringLiteral("RatesRecalculate"));
   recalculate->setAccessibleName(QStringLiteral("用新利率表重新计算所有方案"));
-  keep = new QPushButton(QStringLiteral("保持"), this);
+  auto* keep = new QPushButton(QStringLiteral("保持"), this);
   keep->setObjectName(QStringLiteral("RatesKeep"));
   keep->setAccessibleName(QStringLiteral("保持现有结果"));
-  layout->addWidget(text, 1);
+  layout->addWidget(text_, 1);
   layout->addWidget(recalculate);
   layout->addWidget(keep);
   hide();
+  connect(recalculate, &QPushButton::clicked, this, [this] {
+    hide();
+    emit this->recalculate();
+  });
+  connect(keep, &QPushButton::clicked, this, [this] {
+    hide();
+    emit this->keep();
+  });
 }
 
 void RatesUpdateBar::Offer(const QString& note) {
   const QString message = QStringLiteral("利率表已更新 — %1").arg(note);
-  const bool news = isHidden() || text->text() != message;
-  text->setText(message);
+  const bool news = isHidden() || text_->text() != message;
+  text_->setText(message);
   show();
   if (!news) return;
-  QAccessibleEvent alert(text, QAccessible::Alert);
+  QAccessibleEvent alert(text_, QAccessible::Alert);
   RaiseAccessibleEvent(alert);
 }
 

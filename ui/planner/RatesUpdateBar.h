@@ -19,9 +19,13 @@ class RatesUpdateBar : public QFrame {
   // ("利率表更新至 2026-06-22（网络）") and announces it to screen readers.
   void Offer(const QString& note);
 
-  QLabel* text = nullptr;
-  QPushButton* recalculate = nullptr;
-  QPushButton* keep = nullptr;
+ signals:
+  // The user's answer; the bar has hidden itself.
+  void recalculate();
+  void keep();
+
+ private:
+  QLabel* text_ = nullptr;
 };
 
 }  // namespace gjj

@@ -96,31 +96,41 @@ std::vector<ComparisonRow> CompareScenarios(const std::vector<ScenarioFigures>& 
 
 ScenarioComparison::ScenarioComparison(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
-  table = new QTableWidget(this);
-  table->setObjectName(QStringLiteral("Comparison"));
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setAccessibleName(QStringLiteral("方案对比"));
-  table->setAccessibleDescription(QStringLiteral("各方案的主要数字，及与方案 A 的差额"));
-  layout->addWidget(table);
-  auto* note = new QLabel(
-      QStringLiteral("“比 A”为与方案 A 的差额。用“方案 → 复制当前方案”添加方案后修改，即可对比。"),
-      this);
-  note->setFont(PlannerNoteFont());
-  note->setWordWrap(true);
-  SetTextColour(note, kPlannerNoteGrey);
-  layout->addWidget(note);
+  table_ = new QTableWidget(this);
+  table_->setObjectName(QStringLiteral("Comparison"));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setAccessibleName(QStringLiteral("方案对比"));
+  layout->addWidget(table_);
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("ComparisonNote"));
+  note_->setFont(PlannerNoteFont());
+  note_->setWordWrap(true);
+  SetTextColour(note_, kPlannerNoteGrey);
+  layout->addWidget(note_);
+  ShowBase(QStringLiteral("A"));
+}
+
+void ScenarioComparison::ShowBase(const QString& letter) {
+  const QString base = ScenarioFigures::NameOf(letter);
+  table_->setAccessibleDescription(QStringLiteral("各方案的主要数字，及与%1 的差额").arg(base));
+  note_->setText(
+      QStringLiteral("“比 %1”为与%2 的差额。用“方案 → 复制当前方案”添加方案后修改，即可对比。")
+          .arg(letter, base));
 }
 
 void ScenarioComparison::Show(const std::vector<ScenarioFigures>& scenarios) {
   const std::vector<ComparisonRow> rows = CompareScenarios(scenarios);
+  // Each difference is to the first scenario open, whichever letter it has.
   QStringList headers;
   for (std::size_t s = 0; s < scenarios.size(); ++s) {
-    headers << scenarios[s].name;
-    if (s > 0) headers << QStringLiteral("%1 比 A").arg(scenarios[s].name.right(1));
+    headers << scenarios[s].Name();
+    if (s > 0)
+      headers << QStringLiteral("%1 比 %2").arg(scenarios[s].letter, scenarios.front().letter);
   }
-  table->setColumnCount(static_cast<int>(headers.size()));
-  table->setRowCount(static_cast<int>(rows.size()));
-  table->setHorizontalHeaderLabels(headers);
+  if (!scenarios.empty()) ShowBase(scenarios.front().letter);
+  table_->setColumnCount(static_cast<int>(headers.size()));
+  table_->setRowCount(static_cast<int>(rows.size()));
+  table_->setHorizontalHeaderLabels(headers);
   QStringList captions;
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const ComparisonRow& row = rows[static_cast<std::size_t>(r)];
@@ -129,16 +139,16 @@ void ScenarioComparison::Show(const std::vector<ScenarioFigures>& scenarios) {
     for (std::size_t s = 0; s < row.values.size(); ++s) {
       auto* value = new QTableWidgetItem(row.values[s]);
       value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      table->setItem(r, c++, value);
+      table_->setItem(r, c++, value);
       if (s == 0) continue;
       auto* difference = new QTableWidgetItem(row.differences[s]);
       difference->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       difference->setForeground(kPlannerMaroon);
-      table->setItem(r, c++, difference);
+      table_->setItem(r, c++, difference);
     }
   }
-  table->setVerticalHeaderLabels(captions);
-  table->resizeColumnsToContents();
+  table_->setVerticalHeaderLabels(captions);
+  table_->resizeColumnsToContents();
 }
 
 }  // namespace gjj

@@ -1,4 +1,5 @@
-// The key figures of every scenario side by side, each beside its difference to 方案 A.
+// The key figures of every scenario side by side, each beside its difference to the first one
+// (方案 A until it is closed).
 #pragma once
 
 #include <QString>
@@ -8,13 +9,17 @@
 
 #include "PlanFigures.h"
 
+class QLabel;
 class QTableWidget;
 
 namespace gjj {
 
 struct ScenarioFigures {
-  QString name;                       // "方案 B"
+  QString letter;                     // "B", "27"
   std::optional<KeyFigures> figures;  // none while the scenario has an error
+
+  static QString NameOf(const QString& letter) { return QStringLiteral("方案 ") + letter; }
+  QString Name() const { return NameOf(letter); }
 };
 
 // The rows of the comparison: a caption and, per scenario, the value and the difference to the
@@ -31,7 +36,13 @@ class ScenarioComparison : public QWidget {
  public:
   explicit ScenarioComparison(QWidget* parent = nullptr);
   void Show(const std::vector<ScenarioFigures>& scenarios);
-  QTableWidget* table = nullptr;
+
+ private:
+  // The table's description and the note name the scenario the differences are to.
+  void ShowBase(const QString& letter);
+
+  QTableWidget* table_ = nullptr;
+  QLabel* note_ = nullptr;
 };
 
 }  // namespace gjj

@@ -15,6 +15,7 @@
 #include "FontSubstitutes.h"
 #include "JpegImage.h"
 #include "PlanFigures.h"
+#include "PlannerClock.h"
 #include "PlannerDialogs.h"
 #include "PlannerWindow.h"
 #include "ScheduleActions.h"

@@ -168,17 +168,17 @@ TEST_F(PlannerAccessibilityTest, EveryControlSaysWhatItIsWithItsRole) {
   };
   walk("fixed and LPR parts");
   // The charts come from the module once their tab is shown.
-  window_->Results()->tabs->setCurrentIndex(PlanResultsView::kChartsTab);
-  ASSERT_NE(window_->Results()->charts->rates, nullptr);
+  window_->Results()->ShowTab(PlanResultsView::kChartsTab);
+  ASSERT_NE(Find("RateChart"), nullptr);
   walk("the charts shown");
-  window_->Results()->tabs->setCurrentIndex(PlanResultsView::kRowsTab);
+  window_->Results()->ShowTab(PlanResultsView::kRowsTab);
 
   // The provident model on the first part: its rate change has no fixed rate left to change.
   Choose(Part(0).model, 2);
-  ASSERT_FALSE(window_->Editor()->Events()->message->isHidden());
+  ASSERT_FALSE(Find<QLabel>("EventsMessage")->isHidden());
   walk("provident and LPR parts, an event with an error");
   window_->UndoAction()->trigger();
-  ASSERT_TRUE(window_->Editor()->Events()->message->isHidden());
+  ASSERT_TRUE(Find<QLabel>("EventsMessage")->isHidden());
   walk("the error mended");
 
   // Each page of the event dialog.
@@ -193,20 +193,18 @@ TEST_F(PlannerAccessibilityTest, EveryControlSaysWhatItIsWithItsRole) {
 
 TEST_F(PlannerAccessibilityTest, AnErrorIsRaisedAndReadWithItsFieldAndNewResultsAnnounced) {
   SetPlan(EveryEventKind());
-  EventList& events = *window_->Editor()->Events();
-  const QString own_description = Description(events.table);
+  const QString own_description = Description(Find<QTableWidget>("Events"));
   ASSERT_FALSE(own_description.isEmpty());
   seen_.clear();
 
   Choose(Part(0).model, 2);
-  const QString message = events.message->text();
+  const QString message = Find<QLabel>("EventsMessage")->text();
   ASSERT_TRUE(message.startsWith(QStringLiteral("2025-01-01 的事件："))) << message.toStdString();
-  EXPECT_TRUE(Seen(QAccessible::Alert, events.message));
-  EXPECT_TRUE(Description(events.table).contains(message));
+  EXPECT_TRUE(Seen(QAccessible::Alert, Find<QLabel>("EventsMessage")));
+  EXPECT_TRUE(Description(Find<QTableWidget>("Events")).contains(message));
   // The greyed results say why, once.
-  PlanResultsView& results = *window_->Results();
-  EXPECT_TRUE(Seen(QAccessible::Alert, results.stale_note));
-  for (QLineEdit* field : {results.first_payment, results.interest})
+  EXPECT_TRUE(Seen(QAccessible::Alert, Find<QLabel>("StaleNote")));
+  for (QLineEdit* field : {Find<QLineEdit>("FirstPayment"), Find<QLineEdit>("Interest")})
     EXPECT_FALSE(std::any_of(seen_.begin(), seen_.end(), [&](const SeenEvent& e) {
       return e.type == QAccessible::ValueChanged && e.object == field;
     }));
@@ -214,14 +212,15 @@ TEST_F(PlannerAccessibilityTest, AnErrorIsRaisedAndReadWithItsFieldAndNewResults
   // Mended: the table reads as before, and every figure that changed is announced.
   seen_.clear();
   window_->UndoAction()->trigger();
-  EXPECT_EQ(Description(events.table), own_description);
-  EXPECT_FALSE(Seen(QAccessible::Alert, events.message));
+  EXPECT_EQ(Description(Find<QTableWidget>("Events")), own_description);
+  EXPECT_FALSE(Seen(QAccessible::Alert, Find<QLabel>("EventsMessage")));
   seen_.clear();
   Choose(Part(1).kind, 0);  // a kind changes no figure: nothing to announce
   EXPECT_TRUE(seen_.empty());
-  const std::vector<QLineEdit*> figures = {results.first_payment, results.current_payment,
-                                           results.interest,      results.repayment,
-                                           results.last_due,      results.saved};
+  const std::vector<QLineEdit*> figures = {
+      Find<QLineEdit>("FirstPayment"), Find<QLineEdit>("CurrentPayment"),
+      Find<QLineEdit>("Interest"),     Find<QLineEdit>("Repayment"),
+      Find<QLineEdit>("LastDue"),      Find<QLineEdit>("Saved")};
   std::vector<QString> before;
   for (QLineEdit* field : figures) before.push_back(field->text());
   Part(1).years->setValue(20);

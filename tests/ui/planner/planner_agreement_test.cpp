@@ -114,7 +114,7 @@ TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
     PlanRowsModel plain_rows(false);
     plain_rows.SetResult(view.Result());
     ASSERT_EQ(plain_rows.rowCount(), static_cast<int>(rows["rows"].size()));
-    ASSERT_EQ(view.rows_table->SourceRowCount(), plain_rows.rowCount());
+    ASSERT_EQ(Find<ScheduleView>("PlanRows")->SourceRowCount(), plain_rows.rowCount());
     for (int r = 0; r < plain_rows.rowCount(); ++r)
       ASSERT_EQ(plain_rows.RowTexts(r),
                 ExpectedRow(rows["rows"][static_cast<std::size_t>(r)], parts))
@@ -129,15 +129,17 @@ TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
 
     // The summary, with the grouping the screen adds taken out.
     const auto plain = [](const QLineEdit* field) { return field->text().remove(u','); };
-    EXPECT_EQ(plain(view.first_payment), Text(rows["rows"][0]["payment"]));
-    EXPECT_EQ(plain(view.interest), Text(rows["total"]["interest"]));
+    EXPECT_EQ(plain(Find<QLineEdit>("FirstPayment")), Text(rows["rows"][0]["payment"]));
+    EXPECT_EQ(plain(Find<QLineEdit>("Interest")), Text(rows["total"]["interest"]));
     const plan::Fen repayment = *plan::ParseScaled(rows["total"]["payment"].get<std::string>(), 2) +
                                 *plan::ParseScaled(rows["total"]["prepaid"].get<std::string>(), 2);
-    EXPECT_EQ(plain(view.repayment), QString::fromStdString(plan::FenText(repayment)));
-    EXPECT_TRUE(view.last_due->text().startsWith(Text(rows["total"]["last_due"])));
-    EXPECT_EQ(view.saved->text().remove(u','), QStringLiteral("省息 %1 元，少还 %2 期")
-                                                   .arg(Text(rows["saved"]["interest"]))
-                                                   .arg(rows["saved"]["months"].get<long>()));
+    EXPECT_EQ(plain(Find<QLineEdit>("Repayment")),
+              QString::fromStdString(plan::FenText(repayment)));
+    EXPECT_TRUE(Find<QLineEdit>("LastDue")->text().startsWith(Text(rows["total"]["last_due"])));
+    EXPECT_EQ(Find<QLineEdit>("Saved")->text().remove(u','),
+              QStringLiteral("省息 %1 元，少还 %2 期")
+                  .arg(Text(rows["saved"]["interest"]))
+                  .arg(rows["saved"]["months"].get<long>()));
 
     // Copy (all rows) and the CSV export carry the same texts.
     window_->CopyTable();

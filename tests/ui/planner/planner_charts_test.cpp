@@ -23,14 +23,14 @@ int SeriesCount(QWidget* chart) {
 TEST_F(PlannerChartsTest, TheChartsAreMadeWhenShownAndFollowThePlan) {
   SetPlan(CombinedPlan());
   PlanResultsView& results = *window_->Results();
-  EXPECT_EQ(results.charts->balance, nullptr);
-  results.tabs->setCurrentIndex(PlanResultsView::kChartsTab);
-  ASSERT_NE(results.charts->rates, nullptr);
+  EXPECT_EQ(window_->findChild<QWidget*>(QStringLiteral("BalanceChart")), nullptr);
+  results.ShowTab(PlanResultsView::kChartsTab);
+  ASSERT_NE(Find("RateChart"), nullptr);
   const DeferredViews& views = *DeferredViewsOrReport();
   const plan::PlanResult& r = *Outcome().result;
 
-  const QList<QPointF> without = views.curve(results.charts->balance, 0);
-  const QList<QPointF> with = views.curve(results.charts->balance, 1);
+  const QList<QPointF> without = views.curve(Find("BalanceChart"), 0);
+  const QList<QPointF> with = views.curve(Find("BalanceChart"), 1);
   ASSERT_EQ(with.size(), static_cast<qsizetype>(r.rows.size()));
   EXPECT_DOUBLE_EQ(with.front().x(), YearPoint(r.rows.front().date));
   // Before the first prepayment the two agree; after it the plan owes less.
@@ -38,13 +38,13 @@ TEST_F(PlannerChartsTest, TheChartsAreMadeWhenShownAndFollowThePlan) {
   EXPECT_EQ(with[10], without[10]);
   EXPECT_DOUBLE_EQ(with[30].x(), without[30].x());
   EXPECT_LT(with[30].y(), without[30].y() - 150'000);
-  const QList<QPointF> payment = views.curve(results.charts->split, 1);
+  const QList<QPointF> payment = views.curve(Find("SplitChart"), 1);
   ASSERT_EQ(payment.size(), with.size());
   EXPECT_DOUBLE_EQ(payment[20].y(), static_cast<double>(r.rows[20].payment) / 100);
 
-  ASSERT_EQ(SeriesCount(results.charts->rates), 2);
+  ASSERT_EQ(SeriesCount(Find("RateChart")), 2);
   const auto* rate_axis = qobject_cast<QValueAxis*>(
-      qobject_cast<QChartView*>(results.charts->rates)->chart()->axes(Qt::Vertical).value(0));
+      qobject_cast<QChartView*>(Find("RateChart"))->chart()->axes(Qt::Vertical).value(0));
   ASSERT_NE(rate_axis, nullptr);
   EXPECT_GT(rate_axis->min(), 0.0);  // around the rates, so that a cut of 0.25 % shows
   EXPECT_LT(rate_axis->max(), 10.0);
@@ -54,8 +54,8 @@ TEST_F(PlannerChartsTest, TheChartsAreMadeWhenShownAndFollowThePlan) {
   one.parts.pop_back();
   one.events.clear();
   SetPlan(one);
-  EXPECT_EQ(SeriesCount(results.charts->rates), 1);
-  EXPECT_EQ(views.curve(results.charts->balance, 1).size(),
+  EXPECT_EQ(SeriesCount(Find("RateChart")), 1);
+  EXPECT_EQ(views.curve(Find("BalanceChart"), 1).size(),
             static_cast<qsizetype>(Outcome().result->rows.size()));
 }
 

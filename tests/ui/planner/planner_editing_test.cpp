@@ -117,7 +117,7 @@ TEST_F(PlannerEditingTest, AmountInWanOrYuanTermAndMethodReachThePlanAndTheResul
   // The table is the engine's result for the plan as edited.
   ASSERT_TRUE(Outcome().Ok());
   EXPECT_EQ(window_->Results()->Result(), Outcome().result);
-  EXPECT_EQ(window_->Results()->rows_table->SourceRowCount(), 246);
+  EXPECT_EQ(Find<ScheduleView>("PlanRows")->SourceRowCount(), 246);
   EXPECT_EQ(Outcome().result->parts[0].amount, 80'500'005);
 }
 
@@ -164,7 +164,7 @@ TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
     ASSERT_TRUE(Outcome().Ok()) << Outcome().errors.front().message;
     EXPECT_EQ(Part(0).rate_now->text(), QString::fromUtf8(c.rate_now));
     // The table's rate column agrees with the label: both are the engine's.
-    const QAbstractItemModel* rows = window_->Results()->rows_table->SourceModel();
+    const QAbstractItemModel* rows = Find<ScheduleView>("PlanRows")->SourceModel();
     EXPECT_EQ(
         rows->data(rows->index(0, PlanRowsModel::ColumnOf(0, PlanRowsModel::kRate))).toString(),
         Part(0).rate_now->text().mid(5, Part(0).rate_now->text().indexOf(u'%') - 4));
@@ -205,15 +205,14 @@ TEST_F(PlannerEditingTest, EventsOfEachKindAreAddedEditedRemovedAndListedByDate)
   p.events.clear();
   p.parts[0].rate = plan::FixedRate{plan::Rate{31000}};
   SetPlan(p);
-  EventList& events = *window_->Editor()->Events();
 
   event_answers_.push_back(
       plan::Event{Day("2026-05-01"), 1, plan::Prepay{20'000'000, plan::Strategy::Shorten}});
-  events.add_prepay->click();
+  Find<QPushButton>("AddPrepayment")->click();
   event_answers_.push_back(plan::Event{Day("2025-01-01"), 0, plan::RateChange{plan::Rate{29000}}});
-  events.add_rate->click();
+  Find<QPushButton>("AddRateChange")->click();
   event_answers_.push_back(plan::Event{Day("2024-10-25"), 1, plan::SpreadChange{-60}});
-  events.add_rate->click();
+  Find<QPushButton>("AddRateChange")->click();
   ASSERT_EQ(Plan().events.size(), 3u);
   // The rate button offers the first part whose rate can change: the fixed one, at its rate.
   ASSERT_EQ(asked_events_.size(), 3u);
@@ -221,34 +220,59 @@ TEST_F(PlannerEditingTest, EventsOfEachKindAreAddedEditedRemovedAndListedByDate)
   EXPECT_EQ(std::get<plan::RateChange>(asked_events_[1].action).annual, plan::Rate{31000});
 
   // Listed by date; the file order (the order of application) is kept in the plan.
-  const QStringList dates = {events.table->item(0, 0)->text(), events.table->item(1, 0)->text(),
-                             events.table->item(2, 0)->text()};
+  const QStringList dates = {Find<QTableWidget>("Events")->item(0, 0)->text(),
+                             Find<QTableWidget>("Events")->item(1, 0)->text(),
+                             Find<QTableWidget>("Events")->item(2, 0)->text()};
   EXPECT_EQ(dates, QStringList({"2024-10-25", "2025-01-01", "2026-05-01"}));
-  EXPECT_EQ(events.table->item(2, 2)->text(), QStringLiteral("提前还款 200,000.00 元 · 缩短年限"));
+  EXPECT_EQ(Find<QTableWidget>("Events")->item(2, 2)->text(),
+            QStringLiteral("提前还款 200,000.00 元 · 缩短年限"));
   ASSERT_TRUE(Outcome().Ok());
   EXPECT_EQ(Outcome().result->total.prepaid, 20'000'000);
   EXPECT_LT(Outcome().result->parts[1].periods, 300);  // shortened
   EXPECT_GT(Outcome().result->saved_interest, 0);
 
   // Edit the prepayment (third row) into a lower-payment one.
-  events.table->selectRow(2);
+  Find<QTableWidget>("Events")->selectRow(2);
   event_answers_.push_back(
       plan::Event{Day("2026-05-01"), 1, plan::Prepay{30'000'000, plan::Strategy::Lower}});
-  events.edit->click();
+  Find<QPushButton>("EditEvent")->click();
   EXPECT_EQ(std::get<plan::Prepay>(Plan().events[0].action).strategy, plan::Strategy::Lower);
   EXPECT_EQ(Outcome().result->total.prepaid, 30'000'000);
   EXPECT_EQ(Outcome().result->parts[1].periods, 300);  // the payment is lowered instead
 
-  events.table->selectRow(0);  // the spread change
-  events.remove->click();
+  Find<QTableWidget>("Events")->selectRow(0);  // the spread change
+  Find<QPushButton>("RemoveEvent")->click();
   ASSERT_EQ(Plan().events.size(), 2u);
   EXPECT_FALSE(std::holds_alternative<plan::SpreadChange>(Plan().events[0].action));
   EXPECT_FALSE(std::holds_alternative<plan::SpreadChange>(Plan().events[1].action));
 
   // A cancelled dialog changes nothing.
   event_answers_.push_back(std::nullopt);
-  events.add_prepay->click();
+  Find<QPushButton>("AddPrepayment")->click();
   EXPECT_EQ(Plan().events.size(), 2u);
+}
+
+// A new event is dated about a year after the planner's today, on a due date: the day of the
+// planner's clock, never the machine's.
+TEST_F(PlannerEditingTest, ANewEventIsDatedAYearAfterThePlannersToday) {
+  plan::Plan p = CombinedPlan();
+  p.events.clear();
+  SetPlan(p);
+  struct Case {
+    const char* today;
+    const char* date;  // the 12th due date from the first after today
+  };
+  for (const Case& c : {Case{"2024-03-20", "2025-03-15"}, Case{"2030-07-01", "2031-06-15"}}) {
+    SCOPED_TRACE(c.today);
+    today_ = ToQDate(Day(c.today));
+    event_answers_.push_back(std::nullopt);
+    Find<QPushButton>("AddPrepayment")->click();
+    event_answers_.push_back(std::nullopt);
+    Find<QPushButton>("AddRateChange")->click();
+    ASSERT_EQ(asked_events_.size(), 2u);
+    for (const plan::Event& asked : asked_events_) EXPECT_EQ(asked.date, Day(c.date));
+    asked_events_.clear();
+  }
 }
 
 TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithoutChange) {
@@ -257,8 +281,8 @@ TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithou
   const auto good = results.Result();
   ASSERT_TRUE(good);
   // The chart tab shows the greying too: its charts fade.
-  results.tabs->setCurrentIndex(PlanResultsView::kChartsTab);
-  const auto* balance = qobject_cast<QChartView*>(results.charts->balance);
+  results.ShowTab(PlanResultsView::kChartsTab);
+  const auto* balance = qobject_cast<QChartView*>(Find("BalanceChart"));
   ASSERT_NE(balance, nullptr);
 
   struct Case {
@@ -293,7 +317,7 @@ TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithou
        [&] { return Message(window_->Editor(), "FirstDueMessage"); }, "首次还款日须晚于放款日",
        reset},
       {"spread_event_on_a_fixed_part", nothing, [&] { Choose(Part(1).model, 0); },
-       [&] { return window_->Editor()->Events()->message; }, "2024-10-25 的事件：只有 LPR", reset},
+       [&] { return Find<QLabel>("EventsMessage"); }, "2024-10-25 的事件：只有 LPR", reset},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,11 +332,11 @@ TEST_F(PlannerEditingTest, BadValuesAreMarkedAtTheirFieldAndTheResultsGreyWithou
         << Shown(message).toStdString();
     // The results are the last good ones, greyed, under a note.
     EXPECT_TRUE(results.IsStale());
-    EXPECT_FALSE(results.rows_table->isEnabled());
+    EXPECT_FALSE(Find<ScheduleView>("PlanRows")->isEnabled());
     EXPECT_LT(balance->chart()->opacity(), 1.0);
     EXPECT_FALSE(balance->isEnabled());
     EXPECT_EQ(results.Result(), before);
-    EXPECT_TRUE(results.stale_note->isVisible());
+    EXPECT_TRUE(Find<QLabel>("StaleNote")->isVisible());
     c.repair();
     EXPECT_FALSE(results.IsStale());
     EXPECT_EQ(balance->chart()->opacity(), 1.0);
@@ -366,19 +390,19 @@ TEST_F(PlannerEditingTest, UndoAndRedoWalkThroughEveryEditTypingCountsOnce) {
 
 TEST_F(PlannerEditingTest, ThePaymentNowFollowsTodayAndTheTableKeepsItsPlace) {
   SetPlan(CombinedPlan());
-  PlanResultsView& results = *window_->Results();
   today_ = QDate(2026, 2, 1);
-  results.rows_table->resize(600, 300);
-  results.rows_table->ScrollToRow(100, ScheduleView::PositionAtTop);
-  const int top = results.rows_table->TopRow();
+  Find<ScheduleView>("PlanRows")->resize(600, 300);
+  Find<ScheduleView>("PlanRows")->ScrollToRow(100, ScheduleView::PositionAtTop);
+  const int top = Find<ScheduleView>("PlanRows")->TopRow();
   ASSERT_GT(top, 0);
   Type(Part(0).amount->Edit(), QStringLiteral("61"));  // any edit recalculates
-  EXPECT_EQ(results.rows_table->TopRow(), top);
+  EXPECT_EQ(Find<ScheduleView>("PlanRows")->TopRow(), top);
   // The next due date on or after today, and its combined payment.
-  EXPECT_EQ(results.current_label->text(), QStringLiteral("当前月供（2026-02-15）："));
+  EXPECT_EQ(Find<QLabel>("CurrentPaymentLabel")->text(),
+            QStringLiteral("当前月供（2026-02-15）："));
   const plan::PlanRow& row = Outcome().result->rows[22];
   ASSERT_EQ(row.date, Day("2026-02-15"));
-  EXPECT_EQ(results.current_payment->text(), GroupedFenText(row.payment));
+  EXPECT_EQ(Find<QLineEdit>("CurrentPayment")->text(), GroupedFenText(row.payment));
 }
 
 }  // namespace

@@ -127,17 +127,16 @@ TEST_F(PlannerEventDialogTest, EachKindLandsInThePlanAsItsWidgetsSay) {
        {Day("2024-10-25"), 1, plan::SpreadChange{-45}},
        "加点改为 -45 基点"},
   };
-  EventList& events = *window_->Editor()->Events();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetPlan(TwoModels());
     AnswerWith(c.fill);
-    (c.prepay_button ? events.add_prepay : events.add_rate)->click();
+    Find<QPushButton>(c.prepay_button ? "AddPrepayment" : "AddRateChange")->click();
     EXPECT_TRUE(ok_enabled_);
     EXPECT_EQ(shown_message_, QString());
     ASSERT_EQ(Plan().events.size(), 1u);
     EXPECT_EQ(Plan().events[0], c.expected);
-    EXPECT_EQ(events.table->item(0, 2)->text(), QString::fromUtf8(c.listed));
+    EXPECT_EQ(Find<QTableWidget>("Events")->item(0, 2)->text(), QString::fromUtf8(c.listed));
     EXPECT_TRUE(Outcome().Ok());
   }
 
@@ -147,8 +146,8 @@ TEST_F(PlannerEventDialogTest, EachKindLandsInThePlanAsItsWidgetsSay) {
     EXPECT_EQ(d.spread->value(), -45);
     d.spread->setValue(-60);
   });
-  events.table->selectRow(0);
-  events.edit->click();
+  Find<QTableWidget>("Events")->selectRow(0);
+  Find<QPushButton>("EditEvent")->click();
   ASSERT_EQ(Plan().events.size(), 1u);
   EXPECT_EQ(std::get<plan::SpreadChange>(Plan().events[0].action).spread_bp, -60);
 }
@@ -212,7 +211,7 @@ TEST_F(PlannerEventDialogTest, AValueThePlanWouldNotTakeIsRefusedWithItsReason) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AnswerWith(c.fill, c.field);
-    window_->Editor()->Events()->add_prepay->click();
+    Find<QPushButton>("AddPrepayment")->click();
     EXPECT_FALSE(ok_enabled_);
     EXPECT_TRUE(shown_message_.startsWith(QString::fromUtf8(c.reason)))
         << shown_message_.toStdString();
@@ -226,7 +225,7 @@ TEST_F(PlannerEventDialogTest, AValueThePlanWouldNotTakeIsRefusedWithItsReason) 
     ASSERT_FALSE(d.buttons->button(QDialogButtonBox::Ok)->isEnabled());
     Type(d.amount->Edit(), "5");
   });
-  window_->Editor()->Events()->add_prepay->click();
+  Find<QPushButton>("AddPrepayment")->click();
   EXPECT_TRUE(ok_enabled_);
   ASSERT_EQ(Plan().events.size(), 1u);
   EXPECT_EQ(std::get<plan::Prepay>(Plan().events[0].action).amount, 5'000'000);

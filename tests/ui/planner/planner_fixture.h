@@ -15,6 +15,7 @@
 #include "PlanDocument.h"
 #include "PlanFigures.h"
 #include "PlanText.h"
+#include "PlannerClock.h"
 #include "PlannerDialogs.h"
 #include "PlannerRates.h"
 #include "PlannerWindow.h"
@@ -57,8 +58,8 @@ class PlannerFixture : public RecordingTest {
       save_choices_.pop_front();
       return choice;
     };
-    dialogs.today = [this] { return today_; };
     SetPlannerDialogs(std::move(dialogs));
+    SetPlannerClock([this] { return today_; });
     SetEventAsker([this](QWidget*, const plan::Plan&, const plan::Event& initial,
                          const QString&) -> std::optional<plan::Event> {
       asked_events_.push_back(initial);
@@ -85,6 +86,7 @@ class PlannerFixture : public RecordingTest {
     EXPECT_TRUE(save_choices_.empty()) << "a question to save was expected";
     EXPECT_TRUE(event_answers_.empty()) << "an event dialog was expected";
     SetPlannerDialogs({});
+    SetPlannerClock({});
     SetEventAsker({});
     RecordingTest::TearDown();
   }
@@ -110,6 +112,13 @@ class PlannerFixture : public RecordingTest {
     QCoreApplication::processEvents();  // new part editors show on the event loop
   }
   const plan::Plan& Plan() const { return window_->Current().Plan(); }
+  // The window's control of that object name; a failure when there is none.
+  template <class T = QWidget>
+  T* Find(const char* name) const {
+    T* found = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no " << name;
+    return found;
+  }
   const PlanOutcome& Outcome() const { return window_->Outcome(window_->CurrentScenario()); }
 
   QString WriteFile(const QString& name, const std::string& text) {

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "PlanPrint.h"
 #include "PlanResultsView.h"
@@ -20,7 +24,6 @@ class PlannerPrintTest : public PlannerFixture {
     PlannerDialogs dialogs;
     // The fixture's answers stay; only the preview is recorded.
     dialogs.message = [this](QWidget*, const QString& text) { messages_.push_back(text); };
-    dialogs.today = [this] { return today_; };
     dialogs.print = [this](QWidget*, const QTextDocument& document) {
       printed_.push_back(document.toPlainText());
     };
@@ -32,7 +35,7 @@ class PlannerPrintTest : public PlannerFixture {
 TEST_F(PlannerPrintTest, ThePreviewHasTheTableShownAndTheFigures) {
   SetPlan(CombinedPlan());
   window_->Print();
-  window_->Results()->tabs->setCurrentIndex(PlanResultsView::kYearsTab);
+  window_->Results()->ShowTab(PlanResultsView::kYearsTab);
   window_->Print();
   ASSERT_EQ(printed_.size(), 2u);
   const plan::PlanResult& r = *Outcome().result;
@@ -49,6 +52,35 @@ TEST_F(PlannerPrintTest, ThePreviewHasTheTableShownAndTheFigures) {
   window_->Print();
   EXPECT_EQ(printed_.size(), 2u);
   ASSERT_EQ(messages_.size(), 1u);
+}
+
+// The printout gives the figures the CSV file gives (grouped), and each column aligned as on
+// screen: dates and notes left, numbers right.
+TEST_F(PlannerPrintTest, ThePrintoutHasTheFilesFiguresAndTheTablesAlignment) {
+  SetPlan(CombinedPlan());
+  const plan::PlanResult& r = *Outcome().result;
+  const auto document = MakePlanDocument(Plan(), Outcome().result, PlanTable::kRows);
+  const QString text = document->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("提前还款合计：") + GroupedFenText(r.total.prepaid)));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("比不提前还款省息：") + GroupedFenText(r.saved_interest)));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("比不提前还款少还期数：") + QString::number(r.saved_months)));
+
+  const QTextFrame* root = document->rootFrame();
+  const QTextTable* table = nullptr;
+  for (QTextFrame* frame : root->childFrames())
+    if ((table = qobject_cast<QTextTable*>(frame)) != nullptr) break;
+  ASSERT_NE(table, nullptr);
+  const auto align = [&](int column) {
+    return table->cellAt(1, column).firstCursorPosition().blockFormat().alignment() &
+           (Qt::AlignLeft | Qt::AlignRight);
+  };
+  EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("还款日"));
+  EXPECT_EQ(align(0), Qt::AlignRight);                    // 期次
+  EXPECT_EQ(align(1), Qt::AlignLeft);                     // 还款日
+  EXPECT_EQ(align(3), Qt::AlignRight);                    // 贷款1 月供
+  EXPECT_EQ(align(table->columns() - 1), Qt::AlignLeft);  // 备注
 }
 
 TEST_F(PlannerPrintTest, APdfHasAPageForEveryFewDozenRows) {

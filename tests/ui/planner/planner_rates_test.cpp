@@ -80,8 +80,8 @@ class PlannerRatesTest : public PlannerFixture {
     return renamed;
   }
 
-  RatesUpdateBar& Bar() const { return *window_->Results()->rates_bar; }
-  QString Footer() const { return window_->Results()->rates_note->text(); }
+  RatesUpdateBar& Bar() const { return *Find<RatesUpdateBar>("RatesUpdateBar"); }
+  QString Footer() const { return Find<QLabel>("RatesNote")->text(); }
   QString PartNote(int k) const {
     return window_->Editor()->Parts().at(static_cast<std::size_t>(k))->rate_now->text();
   }
@@ -99,30 +99,36 @@ class PlannerRatesTest : public PlannerFixture {
 TEST_F(PlannerRatesTest, NewTableIsOfferedOnABarWhileTheResultsStay) {
   EXPECT_TRUE(Bar().isHidden());
   EXPECT_TRUE(Footer().startsWith(kOldNote)) << Footer().toStdString();
+  // Worded as the command line words it.
+  EXPECT_TRUE(Footer().endsWith(QStringLiteral("；此后各期按已知的最新利率计算")))
+      << Footer().toStdString();
   EXPECT_TRUE(PartNote(1).endsWith(kOldNote)) << PartNote(1).toStdString();
 
   NewTableArrives();
 
   EXPECT_EQ(window_->Rates().KnownUntilText(), kNewNote);
   EXPECT_TRUE(Bar().isVisible());
-  EXPECT_TRUE(Bar().text->text().startsWith(QStringLiteral("利率表已更新 — ") + kNewNote))
-      << Bar().text->text().toStdString();
+  EXPECT_TRUE(Find<QLabel>("RatesUpdateText")
+                  ->text()
+                  .startsWith(QStringLiteral("利率表已更新 — ") + kNewNote))
+      << Find<QLabel>("RatesUpdateText")->text().toStdString();
   // The figures on screen are still those of the old table, and say so.
   EXPECT_EQ(Outcome().result, old_.result);
   EXPECT_TRUE(Footer().startsWith(kOldNote)) << Footer().toStdString();
   EXPECT_TRUE(PartNote(1).endsWith(kOldNote)) << PartNote(1).toStdString();
   // A screen reader hears of it once, and each choice has a name.
-  EXPECT_EQ(std::count(alerts_.begin(), alerts_.end(), Bar().text), 1);
-  EXPECT_FALSE(Bar().recalculate->accessibleName().isEmpty());
-  EXPECT_FALSE(Bar().keep->accessibleName().isEmpty());
-  EXPECT_NE(Bar().recalculate->accessibleName(), Bar().keep->accessibleName());
+  EXPECT_EQ(std::count(alerts_.begin(), alerts_.end(), Find<QLabel>("RatesUpdateText")), 1);
+  EXPECT_FALSE(Find<QPushButton>("RatesRecalculate")->accessibleName().isEmpty());
+  EXPECT_FALSE(Find<QPushButton>("RatesKeep")->accessibleName().isEmpty());
+  EXPECT_NE(Find<QPushButton>("RatesRecalculate")->accessibleName(),
+            Find<QPushButton>("RatesKeep")->accessibleName());
 }
 
 TEST_F(PlannerRatesTest, RecalculateUsesTheNewTableFromTheNextRepricing) {
   NewTableArrives();
   const int edits = window_->Current().UndoStack()->count();
   const bool dirty = window_->Current().IsDirty();
-  Click(Bar().recalculate);
+  Click(Find<QPushButton>("RatesRecalculate"));
   QCoreApplication::processEvents();
 
   EXPECT_TRUE(Bar().isHidden());
@@ -140,7 +146,7 @@ TEST_F(PlannerRatesTest, RecalculateUsesTheNewTableFromTheNextRepricing) {
 
 TEST_F(PlannerRatesTest, KeepLeavesTheResultsUntilTheNextEdit) {
   NewTableArrives();
-  Click(Bar().keep);
+  Click(Find<QPushButton>("RatesKeep"));
   QCoreApplication::processEvents();
 
   EXPECT_TRUE(Bar().isHidden());

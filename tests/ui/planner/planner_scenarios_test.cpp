@@ -1,5 +1,6 @@
 // Scenarios side by side: a copy of the current plan to change, its own undo history and file,
 // and the comparison of the key figures with their differences to 方案 A.
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
@@ -16,8 +17,19 @@ namespace {
 class PlannerScenariosTest : public PlannerFixture {
  protected:
   // The comparison table's cell at the row captioned `caption`.
+  QTableWidget* Table() const {
+    auto* table = window_->findChild<QTableWidget*>(QStringLiteral("Comparison"));
+    EXPECT_NE(table, nullptr);
+    return table;
+  }
+  QStringList Headers() const {
+    QStringList out;
+    for (int c = 0; c < Table()->columnCount(); ++c)
+      out << Table()->horizontalHeaderItem(c)->text();
+    return out;
+  }
   QString Cell(const char* caption, int column) {
-    QTableWidget* table = window_->Results()->comparison->table;
+    QTableWidget* table = Table();
     for (int row = 0; row < table->rowCount(); ++row) {
       if (table->verticalHeaderItem(row)->text() == QString::fromUtf8(caption))
         return table->item(row, column)->text();
@@ -59,7 +71,7 @@ TEST_F(PlannerScenariosTest, ADuplicateIsChangedAloneAndComparedWithA) {
 
   const plan::PlanResult& ra = *window_->Outcome(0).result;
   const plan::PlanResult& rb = *window_->Outcome(1).result;
-  EXPECT_EQ(window_->Results()->comparison->table->columnCount(), 3);  // A, B, B 比 A
+  EXPECT_EQ(Table()->columnCount(), 3);  // A, B, B 比 A
   EXPECT_EQ(Cell("利息总额", 0), GroupedFenText(ra.total.interest));
   EXPECT_EQ(Cell("利息总额", 1), GroupedFenText(rb.total.interest));
   // Lowering the payment keeps the term, so it pays more interest than shortening it.
@@ -87,7 +99,7 @@ TEST_F(PlannerScenariosTest, AScenarioWithAnErrorHasNoFiguresAndShowsNoOtherResu
   window_->SetCurrentScenario(1);
   EXPECT_EQ(window_->Results()->Result(), nullptr);
   EXPECT_TRUE(window_->Results()->IsStale());
-  EXPECT_EQ(window_->Results()->first_payment->text(), QString());
+  EXPECT_EQ(Find<QLineEdit>("FirstPayment")->text(), QString());
 }
 
 TEST_F(PlannerScenariosTest, ClosingAScenarioAsksForItsChangesAndKeepsTheOthers) {
@@ -103,6 +115,32 @@ TEST_F(PlannerScenariosTest, ClosingAScenarioAsksForItsChangesAndKeepsTheOthers)
   EXPECT_EQ(window_->ScenarioTabs()->tabText(0), QStringLiteral("方案 A*"));
   EXPECT_EQ(window_->ScenarioTabs()->tabText(1), QStringLiteral("方案 C"));
   EXPECT_EQ(window_->Document(0).Plan(), CombinedPlan());
+}
+
+// The headers name the scenarios compared: after A is closed the differences are to B, and a
+// scenario past Z keeps its whole number.
+TEST_F(PlannerScenariosTest, TheComparisonHeadersNameTheScenariosCompared) {
+  SetPlan(CombinedPlan());
+  window_->DuplicateScenario();
+  window_->DuplicateScenario();
+  EXPECT_EQ(Headers(), QStringList({"方案 A", "方案 B", "B 比 A", "方案 C", "C 比 A"}));
+
+  window_->SetCurrentScenario(0);
+  save_choices_.push_back(SaveChoice::kDiscard);
+  ASSERT_TRUE(window_->CloseScenario());
+  EXPECT_EQ(Headers(), QStringList({"方案 B", "方案 C", "C 比 B"}));
+  auto* note = window_->findChild<QLabel*>(QStringLiteral("ComparisonNote"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->text().startsWith(QStringLiteral("“比 B”为与方案 B 的差额。")));
+  // The figures follow the headers: C against B.
+  EXPECT_EQ(Cell("利息总额", 2), QStringLiteral("0.00"));
+
+  while (window_->ScenarioCount() < 27) window_->DuplicateScenario();
+  const QStringList headers = Headers();
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(26), QStringLiteral("方案 28"));
+  EXPECT_EQ(headers.mid(headers.size() - 2), QStringList({"方案 28", "28 比 B"}));
+  EXPECT_EQ(headers.at(headers.size() - 4), QStringLiteral("方案 27"));
+  EXPECT_EQ(headers.at(headers.size() - 3), QStringLiteral("27 比 B"));
 }
 
 }  // namespace

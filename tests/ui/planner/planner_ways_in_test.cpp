@@ -96,7 +96,7 @@ TEST_F(PlannerWaysInTest, TheSchedulesMenuOpensThePlannerWithTheCalculatorsInput
   // Same loan, same first payment: interest on 800,000 at 3.1 % plus 1/180 of it.
   ASSERT_TRUE(planner->Outcome(0).Ok());
   EXPECT_EQ(planner->Outcome(0).result->rows[0].payment, 206'667 + 444'444);
-  EXPECT_EQ(planner->Results()->rows_table->SourceRowCount(), 180);
+  EXPECT_EQ(planner->findChild<ScheduleView*>(QStringLiteral("PlanRows"))->SourceRowCount(), 180);
 
   // Again from the calculator: the planner's plan has not been touched, so it is replaced.
   calculator.TxtLoan->setText(QStringLiteral("90"));

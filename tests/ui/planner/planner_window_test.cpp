@@ -69,7 +69,7 @@ TEST_F(PlannerWindowTest, EveryColumnShowsItsWholeCaption) {
   plan.parts.push_back(plan.parts[0]);
   SetPlan(plan);
   for (const ScheduleView* table :
-       {window_->Results()->rows_table, window_->Results()->years_table}) {
+       {Find<ScheduleView>("PlanRows"), Find<ScheduleView>("PlanYears")}) {
     const QHeaderView* header = table->horizontalHeader();
     ASSERT_GT(header->count(), 15);
     for (int c = 0; c < header->count(); ++c) {
