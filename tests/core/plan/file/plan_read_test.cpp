@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlanFile.h"
+#include "PlanWording.h"
 #include "PlanFileSupport.h"
 
 namespace gjj::plan::testing {
@@ -30,7 +31,7 @@ std::string ManyParts(std::size_t count, std::size_t bad = SIZE_MAX) {
 Plan MustRead(const std::string& text) {
   auto result = ReadPlanFile(text, SmallTable());
   if (const auto* error = std::get_if<FieldError>(&result)) {
-    ADD_FAILURE() << "rejected: " << error->field << ": " << error->message;
+    ADD_FAILURE() << "rejected: " << ToString(error->path) << ": " << FileWording(*error);
     return Plan{};
   }
   return std::get<Plan>(result);
@@ -145,9 +146,9 @@ void ExpectRejections(const std::vector<Rejection>& cases) {
     const auto result = ReadPlanFile(c.text, SmallTable());
     const auto* error = std::get_if<FieldError>(&result);
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->field, c.field);
-    EXPECT_TRUE(error->message.starts_with(c.message_start))
-        << error->message << "\ndoes not begin with\n"
+    EXPECT_EQ(ToString(error->path), c.field);
+    EXPECT_TRUE(FileWording(*error).starts_with(c.message_start))
+        << FileWording(*error) << "\ndoes not begin with\n"
         << c.message_start;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlanFile.h"
+#include "PlanWording.h"
 #include "PlanFileSupport.h"
 #include "PlanText.h"
 #include "RateLayers.h"
@@ -26,7 +27,7 @@ std::string ReadAll(const fs::path& path) {
 RateTable MustReadRates(const std::string& text) {
   auto result = ReadRateFile(text);
   if (const auto* error = std::get_if<FieldError>(&result)) {
-    ADD_FAILURE() << error->field << ": " << error->message;
+    ADD_FAILURE() << ToString(error->path) << ": " << FileWording(*error);
     return {};
   }
   return std::get<RateTable>(result);
@@ -203,8 +204,8 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
     const auto result = ReadRateFile(c.text);
     const auto* error = std::get_if<FieldError>(&result);
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->field, c.field);
-    EXPECT_TRUE(error->message.starts_with(c.message_start)) << error->message;
+    EXPECT_EQ(ToString(error->path), c.field);
+    EXPECT_TRUE(FileWording(*error).starts_with(c.message_start)) << FileWording(*error);
   }
 }
 
@@ -329,8 +330,8 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
     ASSERT_TRUE(std::holds_alternative<RateLayerError>(result));
     const auto& error = std::get<RateLayerError>(result);
     EXPECT_EQ(error.path, c.path);
-    EXPECT_EQ(error.error.field, c.field);
-    EXPECT_TRUE(error.error.message.starts_with(c.message_start)) << error.error.message;
+    EXPECT_EQ(ToString(error.error.path), c.field);
+    EXPECT_TRUE(RateLayerErrorText(error).starts_with(c.message_start)) << RateLayerErrorText(error);
   }
 }
 
