@@ -14,9 +14,9 @@
 #include "EventDialog.h"
 #include "PlanCaptions.h"
 #include "PlanDates.h"
-#include "PlanLimits.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
+#include "PlanLimits.h"
 #include "PlannerStyle.h"
 
 namespace gjj {

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QUndoStack>
 
+#include "EditorFields.h"
 #include "MoneyField.h"
 #include "PartEditor.h"
 #include "PlanEditor.h"

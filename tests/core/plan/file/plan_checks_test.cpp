@@ -7,9 +7,9 @@
 
 #include "PlanChecks.h"
 #include "PlanFile.h"
-#include "PlanWording.h"
 #include "PlanFileSupport.h"
 #include "PlanRules.h"
+#include "PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {
@@ -72,7 +72,8 @@ TEST(PlanChecksTest, ADayTheCalendarLacksIsSaidToBeMissing) {
   const std::vector<FieldError> errors = CheckPlanFields(plan);
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(FileWording(errors[0]), "放款日（start）2023-02-29 不存在：2023 年 2 月只有 28 天");
-  EXPECT_EQ(FileWording(errors[1]), "首次还款日（first_due）2100-04-31 不存在：2100 年 4 月只有 30 天");
+  EXPECT_EQ(FileWording(errors[1]),
+            "首次还款日（first_due）2100-04-31 不存在：2100 年 4 月只有 30 天");
   // A real day out of range keeps the rule.
   EXPECT_EQ(FileWording(errors[2]),
             "事件日期（date）须为 1990-01-01 至 2100-12-31 之间的日期，写作 \"YYYY-MM-DD\"");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "PlanFile.h"
-#include "PlanWording.h"
 #include "PlanFileSupport.h"
+#include "PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {
@@ -171,7 +171,10 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
        "文件格式（format）须为 \"gjj-plan\""},
       {"format_missing", Edited(p, R"("format": "gjj-plan", )", ""), "format",
        "缺少必填的键 “format”"},
+      // A later version is said so; an earlier one breaks the rule.
       {"version_2", Edited(p, R"("version": 1)", R"("version": 2)"), "version",
+       "此文件由较新版本的程序保存（文件版本 2）"},
+      {"version_0", Edited(p, R"("version": 1)", R"("version": 0)"), "version",
        "版本（version）须为整数 1"},
       {"version_text", Edited(p, R"("version": 1)", R"("version": "1")"), "version", "版本"},
       {"version_float", Edited(p, R"("version": 1)", R"("version": 1.0)"), "version", "版本"},

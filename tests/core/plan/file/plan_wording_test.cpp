@@ -172,10 +172,9 @@ TEST(FileVersionTest, ReadersReportANewerVersionWithTheVersionRead) {
       {"plan_beyond_int64", Edited(plan, R"("version": 1)", R"("version": 9223372036854775808)"),
        true, Rule::kNewerVersion, "9223372036854775808"},
       {"plan_0", Edited(plan, R"("version": 1)", R"("version": 0)"), true, Rule::kVersion, ""},
-      {"plan_text", Edited(plan, R"("version": 1)", R"("version": "2")"), true, Rule::kVersion,
+      {"plan_text", Edited(plan, R"("version": 1)", R"("version": "2")"), true, Rule::kVersion, ""},
+      {"plan_fraction", Edited(plan, R"("version": 1)", R"("version": 2.5)"), true, Rule::kVersion,
        ""},
-      {"plan_fraction", Edited(plan, R"("version": 1)", R"("version": 2.5)"), true,
-       Rule::kVersion, ""},
       {"rates_3", Edited(rates, R"("version":1)", R"("version":3)"), false, Rule::kNewerVersion,
        "3"},
   };

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "PlanFile.h"
-#include "PlanWording.h"
 #include "PlanFileSupport.h"
 #include "PlanText.h"
+#include "PlanWording.h"
 #include "RateLayers.h"
 
 namespace gjj::plan::testing {
@@ -141,7 +141,9 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
       {"not_an_object", "[]", "", "文件须为一个 JSON 对象"},
       {"format_plan", Edited(r, "gjj-rates", "gjj-plan"), "format",
        "文件格式（format）须为 \"gjj-rates\""},
-      {"version_2", Edited(r, R"("version": 1)", R"("version": 2)"), "version", "版本"},
+      {"version_2", Edited(r, R"("version": 1)", R"("version": 2)"), "version",
+       "此文件由较新版本的程序保存（文件版本 2）"},
+      {"version_0", Edited(r, R"("version": 1)", R"("version": 0)"), "version", "版本"},
       {"series_missing", R"({"format":"gjj-rates","version":1})", "series",
        "缺少必填的键 “series”"},
       {"series_list", R"({"format":"gjj-rates","version":1,"series":[]})", "series",
@@ -331,7 +333,8 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
     const auto& error = std::get<RateLayerError>(result);
     EXPECT_EQ(error.path, c.path);
     EXPECT_EQ(ToString(error.error.path), c.field);
-    EXPECT_TRUE(RateLayerErrorText(error).starts_with(c.message_start)) << RateLayerErrorText(error);
+    EXPECT_TRUE(RateLayerErrorText(error).starts_with(c.message_start))
+        << RateLayerErrorText(error);
   }
 }
 
