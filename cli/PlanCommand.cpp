@@ -8,6 +8,7 @@
 
 #include "ExitCodes.h"
 #include "PlanFile.h"
+#include "PlanWording.h"
 #include "PlanWriters.h"
 #include "RateLayers.h"
 #include "TextFile.h"
@@ -34,7 +35,7 @@ CommandOutput ComputePlan(const PlanOptions& options, const plan::RateTable& tab
   }
   auto read = plan::ReadPlanFile(std::get<std::string>(text), table);
   if (const auto* error = std::get_if<plan::FieldError>(&read))
-    return Rejected(options, error->field, error->message);
+    return Rejected(options, plan::ToString(error->path), plan::FileWording(*error));
   const plan::Plan& plan = std::get<plan::Plan>(read);
 
   plan::PlanResult result;
@@ -82,7 +83,7 @@ CommandOutput RunPlanCommand(const PlanOptions& options, const RatePlaces& place
                                      places.xdg_data_home, places.home);
   auto rates = plan::ReadRateLayers(layers);
   if (const auto* error = std::get_if<plan::RateLayerError>(&rates))
-    return Rejected(options, error->error.field, error->error.message);
+    return Rejected(options, plan::ToString(error->error.path), plan::RateLayerErrorText(*error));
   const plan::LayeredRates& layered = std::get<plan::LayeredRates>(rates);
   CommandOutput output = ComputePlan(options, layered.table, engine);
   if (options.verbose) output.notes = LayerNotes(layered);

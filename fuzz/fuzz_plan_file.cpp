@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "PlanChecks.h"
 #include "PlanEngine.h"
-#include "PlanErrors.h"
 #include "PlanFile.h"
+#include "PlanWording.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void CheckPlan(std::string_view text) {
   const RateTable& table = ShippedTable();
   const auto read = ReadPlanFile(text, table);
   if (const auto* error = std::get_if<FieldError>(&read)) {
-    GJJ_FUZZ_CHECK(!error->message.empty());
+    GJJ_FUZZ_CHECK(!FileWording(*error).empty());
     return;
   }
   const Plan& plan = std::get<Plan>(read);
@@ -55,7 +56,7 @@ void CheckPlan(std::string_view text) {
 void CheckRates(std::string_view text) {
   const auto read = ReadRateFile(text);
   if (const auto* error = std::get_if<FieldError>(&read)) {
-    GJJ_FUZZ_CHECK(!error->message.empty());
+    GJJ_FUZZ_CHECK(!FileWording(*error).empty());
     return;
   }
   for (const auto& entries : std::get<RateTable>(read).series)

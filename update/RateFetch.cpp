@@ -15,6 +15,7 @@
 #include "PlanFile.h"
 #include "PlanRules.h"
 #include "PlanText.h"
+#include "PlanWording.h"
 
 namespace gjj {
 namespace {
@@ -128,7 +129,8 @@ struct Tables {
 std::optional<std::string> TablesFor(const RateLayer& shipped, const RateLayer& downloaded,
                                      const RateTable& fresh, Tables& tables) {
   const auto base = plan::ReadRateLayers({shipped});
-  if (const auto* error = std::get_if<plan::RateLayerError>(&base)) return error->error.message;
+  if (const auto* error = std::get_if<plan::RateLayerError>(&base))
+    return plan::RateLayerErrorText(*error);
   const RateTable& shipped_table = std::get<plan::LayeredRates>(base).table;
   tables.before = shipped_table;
   // A current layer that cannot be read no longer counts: the history is the shipped table's.
@@ -177,8 +179,10 @@ RateFetchOutcome Fetch(const RateFetchJob& job, Clock::time_point now) {
     return Outcome(Kind::kRejected, why);
   };
   const auto read = plan::ReadRateFile(reply.body);
-  if (const auto* error = std::get_if<plan::FieldError>(&read))
-    return rejected((error->field.empty() ? "" : error->field + ": ") + error->message);
+  if (const auto* error = std::get_if<plan::FieldError>(&read)) {
+    const std::string field = plan::ToString(error->path);
+    return rejected((field.empty() ? "" : field + ": ") + plan::FileWording(*error));
+  }
   const RateTable& fresh = std::get<RateTable>(read);
 
   Tables tables;

@@ -155,18 +155,23 @@ std::size_t TooDeepOffset(std::string_view text) {
   return text.size();
 }
 
-std::string SyntaxMessage(std::string_view text, const TreeBuilder& b) {
-  if (b.error_id == 406) return "数值超出范围";  // a number beyond the double range
+Rule SyntaxRule(std::string_view text, const TreeBuilder& b) {
+  if (b.error_id == 406) return Rule::kNumberRange;  // a number beyond the double range
   if (text.find_first_not_of(" \t\r\n", text.starts_with(kBom) ? kBom.size() : 0) ==
       std::string_view::npos)
-    return "文件是空的，不是 JSON";
-  if (b.error_offset >= text.size()) return "JSON 没有写完，文件就结束了";
-  return "不是有效的 JSON";
+    return Rule::kEmptyFile;
+  if (b.error_offset >= text.size()) return Rule::kUnfinished;
+  return Rule::kNotJson;
+}
+
+FieldError Located(Rule rule, std::string_view text, std::size_t offset) {
+  const TextPlace place = PlaceOf(text, offset);
+  return FieldError{.rule = rule, .line = place.line, .column = place.column};
 }
 
 }  // namespace
 
-std::string LineColumn(std::string_view text, std::size_t offset) {
+TextPlace PlaceOf(std::string_view text, std::size_t offset) {
   if (offset > text.size()) offset = text.size();
   std::size_t line = 1, line_start = text.starts_with(kBom) ? kBom.size() : 0;
   for (std::size_t i = line_start; i < offset; ++i) {
@@ -179,12 +184,12 @@ std::string LineColumn(std::string_view text, std::size_t offset) {
   for (std::size_t i = line_start; i < offset; ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;  // lead bytes only
   }
-  return "第" + std::to_string(line) + "行第" + std::to_string(column) + "列：";
+  return {line, column};
 }
 
 std::variant<Value, FieldError> Parse(std::string_view text) {
   if (text.size() > kMaxBytes) {
-    return FieldError{"", "文件过大：超过 " + std::to_string(kMaxBytes >> 20) + " MiB"};
+    return FieldError{.rule = Rule::kFileTooLarge};
   }
   const std::size_t bad_utf8 = FirstInvalidUtf8(text);
   TreeBuilder builder;
@@ -192,7 +197,7 @@ std::variant<Value, FieldError> Parse(std::string_view text) {
   // The earlier of a bad UTF-8 byte and a syntax error is what a reader meets first.
   if (bad_utf8 < text.size() &&
       (builder.stop != Stop::Syntax || bad_utf8 <= builder.error_offset)) {
-    return FieldError{"", LineColumn(text, bad_utf8) + "文本不是有效的 UTF-8"};
+    return Located(Rule::kBadUtf8, text, bad_utf8);
   }
   switch (builder.stop) {
     case Stop::None:
@@ -202,15 +207,14 @@ std::variant<Value, FieldError> Parse(std::string_view text) {
       // A number too large is pointed at where it starts.
       if (builder.error_id == 406 && offset + 1 >= builder.error_token.size())
         offset = offset + 1 - builder.error_token.size();
-      return FieldError{"", LineColumn(text, offset) + SyntaxMessage(text, builder)};
+      return Located(SyntaxRule(text, builder), text, offset);
     }
     case Stop::TooDeep:
-      return FieldError{"", LineColumn(text, TooDeepOffset(text)) + "嵌套超过 " +
-                                std::to_string(kMaxDepth) + " 层"};
+      return Located(Rule::kTooDeep, text, TooDeepOffset(text));
     case Stop::TooMany:
-      return FieldError{"", "文件内容过多：超过 " + std::to_string(kMaxValues) + " 个值"};
+      return FieldError{.rule = Rule::kTooManyValues};
   }
-  return FieldError{"", "不是有效的 JSON"};
+  return FieldError{.rule = Rule::kNotJson};
 }
 
 }  // namespace gjj::plan::json

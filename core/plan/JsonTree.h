@@ -11,14 +11,14 @@
 #include <variant>
 #include <vector>
 
-#include "PlanErrors.h"
-#include "TextFile.h"
+#include "FieldError.h"
+#include "PlanLimits.h"
 
 namespace gjj::plan::json {
 
-inline constexpr std::size_t kMaxBytes = kMaxFileBytes;
-inline constexpr std::size_t kMaxDepth = 32;
-inline constexpr std::size_t kMaxValues = std::size_t{1} << 18;
+inline constexpr std::size_t kMaxBytes = rules::kMaxFileBytes;
+inline constexpr std::size_t kMaxDepth = rules::kMaxJsonDepth;
+inline constexpr std::size_t kMaxValues = rules::kMaxJsonValues;
 
 enum class Kind : std::uint8_t { Null, Boolean, Integer, Float, String, Object, Array };
 
@@ -43,12 +43,17 @@ struct Member {
   Value value;
 };
 
-// The document, or why it is not one: field "" and a message beginning "第L行第C列：" (line from
-// 1, column counted in characters) for text that is not JSON or not UTF-8; a message of its own for
-// a text beyond the caps. A leading UTF-8 byte-order mark is skipped.
+// The document, or why it is not one: the root path, and the line and column for text that is not
+// JSON or not UTF-8 (see TextPlace); a rule of its own for a text beyond the caps. A leading UTF-8
+// byte-order mark is skipped.
 std::variant<Value, FieldError> Parse(std::string_view text);
 
-// "第L行第C列：" for the byte at `offset` (text.size() for the end of the text).
-std::string LineColumn(std::string_view text, std::size_t offset);
+// Line (from 1) and column (from 1, counted in characters) of the byte at `offset` (text.size()
+// for the end of the text).
+struct TextPlace {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+TextPlace PlaceOf(std::string_view text, std::size_t offset);
 
 }  // namespace gjj::plan::json

@@ -13,8 +13,9 @@ namespace gjj::plan {
 
 namespace {
 
-// Far above any published or written rate; keeps every per-period product within 64 bits.
-constexpr std::int64_t kMaxRateE4 = 1000 * kRateScale;
+// A guard on the arithmetic, not a rule of the files (rules::kMaxRateE4, 100 %): far above any
+// published or written rate, and low enough that every per-period product stays within 64 bits.
+constexpr std::int64_t kArithmeticRateCeilingE4 = 1000 * kRateScale;
 
 struct Setting {
   Date from;     // the day it takes effect (an event before the start counts from the start)
@@ -25,7 +26,7 @@ struct Setting {
 };
 
 Rate Checked(std::int64_t e4) {
-  if (e4 > kMaxRateE4) throw std::invalid_argument("rate above 1000 %");
+  if (e4 > kArithmeticRateCeilingE4) throw std::invalid_argument("rate above 1000 %");
   return Rate{std::max<std::int64_t>(e4, 0)};  // a rate below 0 is 0
 }
 

@@ -35,13 +35,12 @@ inline constexpr Column<PlanRow> kDueColumns[] = {
     {"还款日", Align::kLeft, [](const PlanRow& r) -> Cell { return DateText(r.date); }},
     {"本期合计", Align::kRight, [](const PlanRow& r) -> Cell { return r.payment; }},
 };
-inline constexpr Column<PlanRow> kNotesColumn = {"备注", Align::kLeft,
-                                                 [](const PlanRow& r) -> Cell {
-                                                   std::string out;
-                                                   for (const RowNote& note : r.notes)
-                                                     out += (out.empty() ? "" : "；") + NoteText(note);
-                                                   return out;
-                                                 }};
+inline constexpr Column<PlanRow> kNotesColumn = {
+    "备注", Align::kLeft, [](const PlanRow& r) -> Cell {
+      std::string out;
+      for (const RowNote& note : r.notes) out += (out.empty() ? "" : "；") + NoteText(note);
+      return out;
+    }};
 
 // A part's figures on a due date.
 inline constexpr Column<PartRow> kPartRowColumns[] = {

@@ -10,14 +10,16 @@
 #include "ExactPayment.h"
 #include "Overloaded.h"
 #include "PartRates.h"
+#include "PlanLimits.h"
+#include "PlanText.h"
 #include "Rounding.h"
 
 namespace gjj::plan {
 
 namespace {
 
-constexpr Fen kMaxAmount = 10'000'000'000'000;  // 100,000,000,000 yuan
-constexpr int kMaxMonths = 1200;
+using rules::kMaxAmountFen;
+using rules::kMaxMonths;
 
 // Only what keeps the engine's arithmetic and loops sound; the readers report the rest.
 void CheckComputable(const Plan& plan) {
@@ -29,7 +31,7 @@ void CheckComputable(const Plan& plan) {
   if (plan.first_due && (!plan.first_due->ok() || *plan.first_due <= plan.start))
     fail("first_due is not after start");
   for (const Part& part : plan.parts) {
-    if (part.amount <= 0 || part.amount > kMaxAmount) fail("amount out of range");
+    if (part.amount <= 0 || part.amount > kMaxAmountFen) fail("amount out of range");
     if (part.months < 1 || part.months > kMaxMonths) fail("months out of range");
   }
   for (const Event& event : plan.events) {
@@ -37,7 +39,7 @@ void CheckComputable(const Plan& plan) {
       fail("event part out of range");
     if (!event.date.ok()) fail("event date is not a calendar day");
     std::visit(Overloaded{[&](const Prepay& prepay) {
-                            if (prepay.amount <= 0 || prepay.amount > kMaxAmount)
+                            if (prepay.amount <= 0 || prepay.amount > kMaxAmountFen)
                               fail("prepayment out of range");
                           },
                           [](const RateChange&) {}, [](const SpreadChange&) {}},

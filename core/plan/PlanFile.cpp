@@ -20,34 +20,14 @@ using json::Kind;
 using json::Value;
 using namespace rules;
 
-// The messages that list a choice's keys name every key of its table.
-template <typename E, std::size_t N>
-constexpr bool NamesAll(std::string_view message, const KeyEntry<E> (&table)[N]) {
-  for (const auto& entry : table)
-    if (message.find(entry.first) == std::string_view::npos) return false;
-  return true;
-}
-template <std::size_t N>
-constexpr bool NamesAll(std::string_view message, const std::string_view (&keys)[N]) {
-  for (const std::string_view key : keys)
-    if (message.find(key) == std::string_view::npos) return false;
-  return true;
-}
-static_assert(NamesAll(msg::kKind, kKindKeys) && NamesAll(msg::kMethod, kMethodKeys) &&
-              NamesAll(msg::kTenor, kTenorKeys) && NamesAll(msg::kReprice, kRepriceKeys) &&
-              NamesAll(msg::kHome, kHomeKeys) && NamesAll(msg::kStrategy, kStrategyKeys) &&
-              NamesAll(msg::kSeries, kSeriesKeys) && NamesAll(msg::kSourceSeries, kSeriesKeys) &&
-              NamesAll(msg::kRateObject, kRateModelKeys) &&
-              NamesAll(msg::kNoModel, kRateModelKeys) &&
-              NamesAll(msg::kTwoModels, kRateModelKeys) &&
-              NamesAll(msg::kAction, kEventActionKeys));
-
 // The problem met first in the document among those found so far.
 class Problems {
  public:
-  void Add(std::size_t at, std::string field, std::string message) {
-    if (!first_ || at < first_->first)
-      first_.emplace(at, FieldError{std::move(field), std::move(message)});
+  void Add(std::size_t at, FieldError error) {
+    if (!first_ || at < first_->first) first_.emplace(at, std::move(error));
+  }
+  void Add(std::size_t at, FieldPath path, Rule rule) {
+    Add(at, FieldError{.rule = rule, .path = std::move(path)});
   }
   bool Any() const { return first_.has_value(); }
   FieldError First() const { return first_->second; }
@@ -61,21 +41,21 @@ class Problems {
 // fields together.
 class Fields {
  public:
-  Fields(const Value& object, std::string path, const std::vector<std::string_view>& allowed,
+  Fields(const Value& object, FieldPath path, const std::vector<std::string_view>& allowed,
          Problems& problems, std::map<std::string, std::size_t>* places = nullptr)
       : object_(object), path_(std::move(path)), problems_(problems), places_(places) {
     for (const json::Member& m : object.members) {
       if (std::find(allowed.begin(), allowed.end(), m.key) == allowed.end())
-        problems_.Add(m.at, Child(path_, m.key), msg::UnknownKey(m.key));
+        problems_.Add(m.at, {.rule = Rule::kUnknownKey, .path = Path(m.key), .text = m.key});
       else if (m.duplicate)
-        problems_.Add(m.at, Child(path_, m.key), msg::DuplicateKey(m.key));
+        problems_.Add(m.at, {.rule = Rule::kDuplicateKey, .path = Path(m.key), .text = m.key});
     }
   }
 
   const Value* Find(std::string_view key) const {
     for (const json::Member& m : object_.members) {
       if (m.key == key) {
-        if (places_ != nullptr) (*places_)[Path(key)] = m.value.at;
+        if (places_ != nullptr) (*places_)[ToString(Path(key))] = m.value.at;
         return &m.value;
       }
     }
@@ -84,15 +64,17 @@ class Fields {
   // The value, or nullptr with the missing key reported where the object closes.
   const Value* Required(std::string_view key) const {
     const Value* v = Find(key);
-    if (v == nullptr) problems_.Add(object_.end, Path(key), msg::MissingKey(key));
+    if (v == nullptr)
+      problems_.Add(object_.end,
+                    {.rule = Rule::kMissingKey, .path = Path(key), .text = std::string(key)});
     return v;
   }
-  std::string Path(std::string_view key) const { return Child(path_, key); }
+  FieldPath Path(std::string_view key) const { return Child(path_, key); }
   Problems& problems() const { return problems_; }
 
  private:
   const Value& object_;
-  std::string path_;
+  FieldPath path_;
   Problems& problems_;
   std::map<std::string, std::size_t>* places_;
 };
@@ -106,19 +88,19 @@ struct FieldReader {
     return required ? fields.Required(key) : fields.Find(key);
   }
   template <typename T>
-  std::optional<T> Fail(const Value& v, std::string_view key, std::string message) const {
-    fields.problems().Add(v.at, fields.Path(key), std::move(message));
+  std::optional<T> Fail(const Value& v, std::string_view key, Rule rule,
+                        std::optional<Date> date = std::nullopt) const {
+    fields.problems().Add(v.at, {.rule = rule, .path = fields.Path(key), .date = date});
     return std::nullopt;
   }
 
-  std::optional<std::string> Text(std::string_view key, const char* message,
-                                  bool required = true) const {
+  std::optional<std::string> Text(std::string_view key, Rule message, bool required = true) const {
     const Value* v = Get(key, required);
     if (v == nullptr) return std::nullopt;
     if (v->kind != Kind::String) return Fail<std::string>(*v, key, message);
     return v->text;
   }
-  std::optional<std::int64_t> Integer(std::string_view key, const char* message,
+  std::optional<std::int64_t> Integer(std::string_view key, Rule message,
                                       bool (*ok)(std::int64_t)) const {
     const Value* v = Get(key, true);
     if (v == nullptr) return std::nullopt;
@@ -126,7 +108,7 @@ struct FieldReader {
       return Fail<std::int64_t>(*v, key, message);
     return v->integer;
   }
-  std::optional<std::int64_t> Scaled(std::string_view key, const char* message, int decimals,
+  std::optional<std::int64_t> Scaled(std::string_view key, Rule message, int decimals,
                                      bool (*ok)(std::int64_t)) const {
     const Value* v = Get(key, true);
     if (v == nullptr) return std::nullopt;
@@ -134,17 +116,16 @@ struct FieldReader {
     if (!scaled || !ok(*scaled)) return Fail<std::int64_t>(*v, key, message);
     return scaled;
   }
-  std::optional<Date> DateField(std::string_view key, const char* message,
-                                bool required = true) const {
+  std::optional<Date> DateField(std::string_view key, Rule message, bool required = true) const {
     const Value* v = Get(key, required);
     if (v == nullptr) return std::nullopt;
     const auto date = v->kind == Kind::String ? ParseDateShape(v->text) : std::nullopt;
     if (!date) return Fail<Date>(*v, key, message);
-    if (!DateOk(*date)) return Fail<Date>(*v, key, msg::BadDate(message, *date));
+    if (!DateOk(*date)) return Fail<Date>(*v, key, message, *date);
     return date;
   }
   template <typename E, std::size_t N>
-  std::optional<E> Choice(std::string_view key, const char* message,
+  std::optional<E> Choice(std::string_view key, Rule message,
                           const KeyEntry<E> (&choices)[N]) const {
     const Value* v = Get(key, true);
     if (v == nullptr) return std::nullopt;
@@ -154,18 +135,27 @@ struct FieldReader {
   }
 };
 
-bool IsOne(std::int64_t n) {
-  return n == 1;
-}
 bool AnyInteger(std::int64_t) {
   return true;
 }
 
-void CheckHeader(const FieldReader& read, const char* format, const char* format_message) {
+void CheckHeader(const FieldReader& read, const char* format, Rule format_rule) {
   const Value* v = read.fields.Required("format");
   if (v != nullptr && !(v->kind == Kind::String && v->text == format))
-    read.Fail<int>(*v, "format", format_message);
-  read.Integer("version", msg::kVersion, IsOne);
+    read.Fail<int>(*v, "format", format_rule);
+  const Value* version = read.fields.Required("version");
+  if (version == nullptr || (version->kind == Kind::Integer && version->integer == kFileVersion))
+    return;
+  if (version->kind == Kind::Integer && version->integer > kFileVersion) {
+    // A clamped integer keeps its digits as written.
+    read.fields.problems().Add(
+        version->at,
+        {.rule = Rule::kNewerVersion,
+         .path = read.fields.Path("version"),
+         .text = version->text.empty() ? std::to_string(version->integer) : version->text});
+    return;
+  }
+  read.Fail<int>(*version, "version", Rule::kVersion);
 }
 
 // Among the keys of an object, the choice keys present (duplicates not counted again): the first
@@ -176,8 +166,8 @@ struct OneChoice {
   bool single = false;
 };
 template <std::size_t N>
-OneChoice OneOf(const Value& object, const std::string& path, const std::string_view (&choices)[N],
-                const char* none_message, const char* two_message, Problems& problems) {
+OneChoice OneOf(const Value& object, const FieldPath& path, const std::string_view (&choices)[N],
+                Rule none_message, Rule two_message, Problems& problems) {
   OneChoice choice;
   for (const json::Member& m : object.members) {
     if (m.duplicate ||
@@ -199,13 +189,13 @@ struct PlanReader {
   std::map<std::string, std::size_t> places;
   PlanReadable readable;
 
-  std::optional<RateModel> ReadRate(const Value& v, const std::string& path) {
+  std::optional<RateModel> ReadRate(const Value& v, const FieldPath& path) {
     if (v.kind != Kind::Object) {
-      problems.Add(v.at, path, msg::kRateObject);
+      problems.Add(v.at, path, Rule::kRateObject);
       return std::nullopt;
     }
     const OneChoice choice =
-        OneOf(v, path, kRateModelKeys, msg::kNoModel, msg::kTwoModels, problems);
+        OneOf(v, path, kRateModelKeys, Rule::kNoModel, Rule::kTwoModels, problems);
     const auto model = choice.key;
     // With two models every key of either is allowed: the second model is the problem.
     std::vector<std::string_view> keys = {"fixed", "lpr", "spread_bp", "reprice", "provident"};
@@ -215,16 +205,16 @@ struct PlanReader {
     const Fields fields(v, path, keys, problems);
     const FieldReader read{fields};
     if (model == KeyOfModel<FixedRate>()) {
-      const auto e4 = read.Scaled("fixed", msg::kPercent, kRateDecimals, RateOk);
+      const auto e4 = read.Scaled("fixed", Rule::kPercent, kRateDecimals, RateOk);
       if (e4 && choice.single) return FixedRate{Rate{*e4}};
     } else if (model == KeyOfModel<LprRate>()) {
-      const auto tenor = read.Choice("lpr", msg::kTenor, kTenorKeys);
-      const auto spread = read.Integer("spread_bp", msg::kSpread, SpreadOk);
-      const auto reprice = read.Choice("reprice", msg::kReprice, kRepriceKeys);
+      const auto tenor = read.Choice("lpr", Rule::kTenor, kTenorKeys);
+      const auto spread = read.Integer("spread_bp", Rule::kSpread, SpreadOk);
+      const auto reprice = read.Choice("reprice", Rule::kReprice, kRepriceKeys);
       if (tenor && spread && reprice && choice.single)
         return LprRate{*tenor, static_cast<int>(*spread), *reprice};
     } else if (model == KeyOfModel<ProvidentRate>()) {
-      const auto home = read.Choice("provident", msg::kHome, kHomeKeys);
+      const auto home = read.Choice("provident", Rule::kHome, kHomeKeys);
       if (home && choice.single) return ProvidentRate{*home};
     }
     return std::nullopt;
@@ -233,20 +223,20 @@ struct PlanReader {
   Part ReadPart(const Value& v, std::size_t k) {
     Part part;
     auto& ok = readable.part.emplace_back();
-    const std::string path = Index("parts", k);
+    const FieldPath path = ItemPath(List::kParts, k);
     if (v.kind != Kind::Object) {
-      problems.Add(v.at, path, msg::kPart);
+      problems.Add(v.at, path, Rule::kPart);
       ok = {false, false};
       return part;
     }
     const Fields fields(v, path, {"kind", "amount", "months", "method", "rate"}, problems, &places);
     const FieldReader read{fields};
-    part.kind = read.Choice("kind", msg::kKind, kKindKeys).value_or(PartKind::Commercial);
-    part.amount = read.Scaled("amount", msg::kAmount, kMoneyDecimals, AmountOk).value_or(0);
-    const auto months = read.Integer("months", msg::kMonths, MonthsOk);
+    part.kind = read.Choice("kind", Rule::kKind, kKindKeys).value_or(PartKind::Commercial);
+    part.amount = read.Scaled("amount", Rule::kAmount, kMoneyDecimals, AmountOk).value_or(0);
+    const auto months = read.Integer("months", Rule::kMonths, MonthsOk);
     ok.months = months.has_value();
     part.months = static_cast<int>(months.value_or(0));
-    part.method = read.Choice("method", msg::kMethod, kMethodKeys).value_or(Method::Installment);
+    part.method = read.Choice("method", Rule::kMethod, kMethodKeys).value_or(Method::Installment);
     const Value* rate = fields.Required("rate");
     const auto model = rate != nullptr ? ReadRate(*rate, fields.Path("rate")) : std::nullopt;
     ok.rate = model.has_value();
@@ -257,13 +247,14 @@ struct PlanReader {
   Event ReadEvent(const Value& v, std::size_t k) {
     Event event;
     auto& ok = readable.event.emplace_back();
-    const std::string path = Index("events", k);
+    const FieldPath path = ItemPath(List::kEvents, k);
     if (v.kind != Kind::Object) {
-      problems.Add(v.at, path, msg::kEvent);
+      problems.Add(v.at, path, Rule::kEvent);
       ok = {false, false, false};
       return event;
     }
-    const OneChoice choice = OneOf(v, path, kEventActionKeys, msg::kAction, msg::kAction, problems);
+    const OneChoice choice =
+        OneOf(v, path, kEventActionKeys, Rule::kAction, Rule::kAction, problems);
     const auto action = choice.key;
     std::vector<std::string_view> keys = {"date",     "part", "prepay",
                                           "strategy", "rate", "spread_bp"};
@@ -274,54 +265,55 @@ struct PlanReader {
       keys = {"date", "part", "spread_bp"};
     const Fields fields(v, path, keys, problems, &places);
     const FieldReader read{fields};
-    const auto date = read.DateField("date", msg::kEventDate);
+    const auto date = read.DateField("date", Rule::kEventDate);
     ok.date = date.has_value();
     if (date) event.date = *date;
-    const auto part = read.Integer("part", msg::kPartIndex, AnyInteger);
+    const auto part = read.Integer("part", Rule::kPartIndex, AnyInteger);
     ok.part = part.has_value();
     // An index beyond int is out of range like any other; -1 says so.
     if (part) event.part = *part >= 0 && *part <= INT_MAX ? static_cast<int>(*part) : -1;
     ok.action = choice.single;
     if (action == KeyOfAction<Prepay>()) {
       Prepay prepay;
-      prepay.amount = read.Scaled("prepay", msg::kPrepay, kMoneyDecimals, AmountOk).value_or(0);
+      prepay.amount = read.Scaled("prepay", Rule::kPrepay, kMoneyDecimals, AmountOk).value_or(0);
       prepay.strategy =
-          read.Choice("strategy", msg::kStrategy, kStrategyKeys).value_or(Strategy::Shorten);
+          read.Choice("strategy", Rule::kStrategy, kStrategyKeys).value_or(Strategy::Shorten);
       event.action = prepay;
     } else if (action == KeyOfAction<RateChange>()) {
       event.action =
-          RateChange{Rate{read.Scaled("rate", msg::kPercent, kRateDecimals, RateOk).value_or(0)}};
+          RateChange{Rate{read.Scaled("rate", Rule::kPercent, kRateDecimals, RateOk).value_or(0)}};
     } else if (action == KeyOfAction<SpreadChange>()) {
       event.action = SpreadChange{
-          static_cast<int>(read.Integer("spread_bp", msg::kSpread, SpreadOk).value_or(0))};
+          static_cast<int>(read.Integer("spread_bp", Rule::kSpread, SpreadOk).value_or(0))};
     }
     return event;
   }
 
   Plan Read(const Value& root) {
     Plan plan;
-    const Fields fields(root, "",
+    const Fields fields(root, {},
                         {"format", "version", "name", "start", "first_due", "parts", "events"},
                         problems, &places);
     const FieldReader read{fields};
-    CheckHeader(read, "gjj-plan", msg::kPlanFormat);
-    plan.name = read.Text("name", msg::kName, false).value_or("");
-    const auto start = read.DateField("start", msg::kStart);
+    CheckHeader(read, "gjj-plan", Rule::kPlanFormat);
+    plan.name = read.Text("name", Rule::kName, false).value_or("");
+    const auto start = read.DateField("start", Rule::kStart);
     readable.start = start.has_value();
     if (start) plan.start = *start;
     const Value* first_due = fields.Find("first_due");
     if (first_due != nullptr) {
-      plan.first_due = read.DateField("first_due", msg::kFirstDue);
+      plan.first_due = read.DateField("first_due", Rule::kFirstDue);
       readable.first_due = plan.first_due.has_value();
       if (!plan.first_due) plan.first_due = plan.start;
     }
     const Value* parts = fields.Required("parts");
     readable.parts = parts != nullptr && parts->kind == Kind::Array && !parts->items.empty();
-    if (parts != nullptr && !readable.parts) problems.Add(parts->at, "parts", msg::kParts);
+    if (parts != nullptr && !readable.parts)
+      problems.Add(parts->at, fields.Path("parts"), Rule::kParts);
     // One part too many is met where it begins; the parts before it are still read, but the
     // event indexes are not checked against a list cut short.
     if (readable.parts && parts->items.size() > kMaxParts) {
-      problems.Add(parts->items[kMaxParts].at, "parts", msg::kParts);
+      problems.Add(parts->items[kMaxParts].at, fields.Path("parts"), Rule::kParts);
       for (std::size_t k = 0; k < kMaxParts; ++k)
         plan.parts.push_back(ReadPart(parts->items[k], k));
       readable.parts = false;
@@ -331,7 +323,7 @@ struct PlanReader {
     }
     const Value* events = fields.Find("events");
     if (events != nullptr && events->kind != Kind::Array)
-      problems.Add(events->at, "events", msg::kEvents);
+      problems.Add(events->at, fields.Path("events"), Rule::kEvents);
     if (events != nullptr && events->kind == Kind::Array)
       for (std::size_t k = 0; k < events->items.size(); ++k)
         plan.events.push_back(ReadEvent(events->items[k], k));
@@ -342,21 +334,21 @@ struct PlanReader {
 struct RateReader {
   Problems problems;
 
-  void ReadSeries(const Value& v, const std::string& path, std::vector<RateEntry>& entries) {
+  void ReadSeries(const Value& v, const FieldPath& path, std::vector<RateEntry>& entries) {
     if (v.kind != Kind::Array) {
-      problems.Add(v.at, path, msg::kSeriesList);
+      problems.Add(v.at, path, Rule::kSeriesList);
       return;
     }
     std::optional<Date> previous;
     for (std::size_t i = 0; i < v.items.size(); ++i) {
       const Value& item = v.items[i];
-      const std::string item_path = Index(path, i);
+      const FieldPath item_path = At(path, i);
       if (item.kind != Kind::Array || item.items.size() != 2) {
         // Met at the value itself, a third element, or the closing bracket of a short pair.
         const std::size_t at = item.kind != Kind::Array ? item.at
                                : item.items.size() > 2  ? item.items[2].at
                                                         : item.end;
-        problems.Add(at, item_path, msg::kSeriesEntry);
+        problems.Add(at, item_path, Rule::kSeriesEntry);
         previous.reset();
         continue;
       }
@@ -364,25 +356,26 @@ struct RateReader {
       const Value& rate_value = item.items[1];
       auto date = date_value.kind == Kind::String ? ParseDateShape(date_value.text) : std::nullopt;
       if (!date || !DateOk(*date)) {
-        problems.Add(date_value.at, Index(item_path, 0),
-                     date ? msg::BadDate(msg::kEffective, *date) : msg::kEffective);
+        problems.Add(date_value.at,
+                     {.rule = Rule::kEffective, .path = At(item_path, 0), .date = date});
         if (date && !date->ok()) date.reset();
       } else if (previous && !(*previous < *date)) {
-        problems.Add(date_value.at, Index(item_path, 0), msg::NotAfterPrevious(*previous));
+        problems.Add(date_value.at,
+                     {.rule = Rule::kNotAfterPrevious, .path = At(item_path, 0), .date = previous});
       }
       // -1 stands for a text that is no rate: it fails RateOk like a rate out of range.
       const std::int64_t e4 = rate_value.kind == Kind::String
                                   ? ParseScaled(rate_value.text, kRateDecimals).value_or(-1)
                                   : -1;
-      if (!RateOk(e4)) problems.Add(rate_value.at, Index(item_path, 1), msg::kPercent);
+      if (!RateOk(e4)) problems.Add(rate_value.at, At(item_path, 1), Rule::kPercent);
       if (date && RateOk(e4)) entries.push_back({*date, Rate{e4}});
       previous = date;
     }
   }
 
-  std::optional<RateSource> ReadSource(const Value& v, const std::string& path) {
+  std::optional<RateSource> ReadSource(const Value& v, const FieldPath& path) {
     if (v.kind != Kind::Object) {
-      problems.Add(v.at, path, msg::kSource);
+      problems.Add(v.at, path, Rule::kSource);
       return std::nullopt;
     }
     const Fields fields(v, path, {"series", "date", "url", "title"}, problems);
@@ -390,34 +383,34 @@ struct RateReader {
     std::optional<Series> series;
     if (const Value* s = fields.Required("series")) {
       series = s->kind == Kind::String ? SeriesFromKey(s->text) : std::nullopt;
-      if (!series) read.Fail<int>(*s, "series", msg::kSourceSeries);
+      if (!series) read.Fail<int>(*s, "series", Rule::kSourceSeries);
     }
-    const auto date = read.DateField("date", msg::kSourceDate);
-    auto non_empty = [&](std::string_view key, const char* message) -> std::optional<std::string> {
+    const auto date = read.DateField("date", Rule::kSourceDate);
+    auto non_empty = [&](std::string_view key, Rule message) -> std::optional<std::string> {
       const Value* s = fields.Required(key);
       if (s == nullptr) return std::nullopt;
       if (s->kind != Kind::String || s->text.empty())
         return read.Fail<std::string>(*s, key, message);
       return s->text;
     };
-    const auto url = non_empty("url", msg::kUrl);
-    const auto title = non_empty("title", msg::kTitle);
+    const auto url = non_empty("url", Rule::kUrl);
+    const auto title = non_empty("title", Rule::kTitle);
     if (!series || !date || !url || !title) return std::nullopt;
     return RateSource{*series, *date, *url, *title};
   }
 
   RateTable Read(const Value& root) {
     RateTable table;
-    const Fields fields(root, "", {"format", "version", "series", "sources"}, problems);
+    const Fields fields(root, {}, {"format", "version", "series", "sources"}, problems);
     const FieldReader read{fields};
-    CheckHeader(read, "gjj-rates", msg::kRatesFormat);
+    CheckHeader(read, "gjj-rates", Rule::kRatesFormat);
     if (const Value* series = fields.Required("series")) {
       if (series->kind != Kind::Object) {
-        problems.Add(series->at, "series", msg::kSeries);
+        problems.Add(series->at, fields.Path("series"), Rule::kSeries);
       } else {
         std::vector<std::string_view> keys;
         for (const auto& [key, s] : kSeriesKeys) keys.push_back(key);
-        const Fields list(*series, "series", keys, problems);
+        const Fields list(*series, fields.Path("series"), keys, problems);
         for (const json::Member& m : series->members) {
           const auto s = SeriesFromKey(m.key);
           if (s && !m.duplicate)
@@ -427,10 +420,10 @@ struct RateReader {
     }
     if (const Value* sources = fields.Find("sources")) {
       if (sources->kind != Kind::Array) {
-        problems.Add(sources->at, "sources", msg::kSources);
+        problems.Add(sources->at, fields.Path("sources"), Rule::kSources);
       } else {
         for (std::size_t i = 0; i < sources->items.size(); ++i)
-          if (auto source = ReadSource(sources->items[i], Index("sources", i)))
+          if (auto source = ReadSource(sources->items[i], ItemPath(List::kSources, i)))
             table.sources.push_back(std::move(*source));
       }
     }
@@ -444,13 +437,12 @@ std::variant<Plan, FieldError> ReadPlanFile(std::string_view text, const RateTab
   auto parsed = json::Parse(text);
   if (auto* error = std::get_if<FieldError>(&parsed)) return std::move(*error);
   const Value& root = std::get<Value>(parsed);
-  if (root.kind != Kind::Object) return FieldError{"", msg::kNotObject};
+  if (root.kind != Kind::Object) return FieldError{.rule = Rule::kNotObject};
   PlanReader reader;
   Plan plan = reader.Read(root);
   for (FieldError& error : CrossCheck(plan, rates, reader.readable)) {
-    const auto place = reader.places.find(error.field);
-    reader.problems.Add(place != reader.places.end() ? place->second : SIZE_MAX,
-                        std::move(error.field), std::move(error.message));
+    const auto place = reader.places.find(ToString(error.path));
+    reader.problems.Add(place != reader.places.end() ? place->second : SIZE_MAX, std::move(error));
   }
   if (reader.problems.Any()) return reader.problems.First();
   return plan;
@@ -460,7 +452,7 @@ std::variant<RateTable, FieldError> ReadRateFile(std::string_view text) {
   auto parsed = json::Parse(text);
   if (auto* error = std::get_if<FieldError>(&parsed)) return std::move(*error);
   const Value& root = std::get<Value>(parsed);
-  if (root.kind != Kind::Object) return FieldError{"", msg::kNotObject};
+  if (root.kind != Kind::Object) return FieldError{.rule = Rule::kNotObject};
   RateReader reader;
   RateTable table = reader.Read(root);
   if (reader.problems.Any()) return reader.problems.First();

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "PlanErrors.h"
+#include "FieldError.h"
 #include "RateTable.h"
 
 namespace gjj::plan {

@@ -13,50 +13,8 @@ namespace gjj::plan::rules {
 using namespace std::chrono;
 
 bool DateOk(Date d) {
-  return d.ok() && Date{year{1990}, January, day{1}} <= d &&
-         d <= Date{year{2100}, December, day{31}};
+  return d.ok() && kFirstDay <= d && d <= kLastDay;
 }
-
-namespace msg {
-
-std::string UnknownKey(std::string_view key) {
-  return "不允许的键 “" + std::string(key) + "”";
-}
-std::string DuplicateKey(std::string_view key) {
-  return "键 “" + std::string(key) + "” 重复出现";
-}
-std::string MissingKey(std::string_view key) {
-  return "缺少必填的键 “" + std::string(key) + "”";
-}
-std::string FirstDueWindow(Date latest) {
-  return "首次还款日须晚于放款日，且不晚于放款日后两个月（" + DateText(latest) + "）";
-}
-std::string NoPublishedRate(Series series, Date start) {
-  return "利率表在放款日 " + DateText(start) + " 还没有公布的利率：" + SeriesName(series);
-}
-std::string PartOutOfRange(std::size_t parts) {
-  return "贷款序号（part）须为 0 至 " + std::to_string(parts - 1) +
-         " 的整数，指向 parts 中的一笔贷款";
-}
-std::string EventAfterLastDue(int part, Date last_due) {
-  return "事件日期不得晚于" + PartCaption(part) + "按原计划的最后还款日 " + DateText(last_due);
-}
-std::string NotAfterPrevious(Date previous) {
-  return "生效日期须晚于上一项的 " + DateText(previous);
-}
-std::string BadDate(std::string_view rule, Date d) {
-  if (d.ok()) return std::string(rule);
-  const std::string_view caption = rule.substr(0, rule.find("须为"));
-  const bool closed = caption.ends_with("）");  // no blank after a full-width bracket
-  std::string text = std::string(caption) + (closed ? "" : " ") + DateText(d) + " 不存在：";
-  if (!d.month().ok()) return text + "一年只有 12 个月";
-  const unsigned days = static_cast<unsigned>((d.year() / d.month() / last).day());
-  return text + std::to_string(static_cast<int>(d.year())) + " 年 " +
-         std::to_string(static_cast<unsigned>(d.month())) + " 月只有 " + std::to_string(days) +
-         " 天";
-}
-
-}  // namespace msg
 
 namespace {
 constexpr std::array<std::string_view, kSeriesCount> kSeriesNames = {
@@ -78,14 +36,6 @@ std::optional<Series> SeriesFromKey(std::string_view key) {
 
 std::string SeriesName(Series s) {
   return std::string(kSeriesNames[static_cast<std::size_t>(s)]);
-}
-
-std::string Index(std::string_view path, std::size_t k) {
-  return std::string(path) + "[" + std::to_string(k) + "]";
-}
-
-std::string Child(std::string_view path, std::string_view key) {
-  return path.empty() ? std::string(key) : std::string(path) + "." + std::string(key);
 }
 
 namespace {
@@ -116,7 +66,8 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
   if (plan.first_due && readable.start && readable.first_due) {
     const Date latest = AddMonths(plan.start, 2, static_cast<unsigned>(plan.start.day()));
     if (!(plan.start < *plan.first_due && *plan.first_due <= latest))
-      errors.push_back({"first_due", msg::FirstDueWindow(latest)});
+      errors.push_back(
+          {.rule = Rule::kFirstDueWindow, .path = {.keys = {"first_due"}}, .date = latest});
   }
 
   for (std::size_t k = 0; k < plan.parts.size(); ++k) {
@@ -126,19 +77,23 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
     if (std::holds_alternative<ProvidentRate>(part.rate) && !ok.months) continue;
     const auto series = TableSeries(part);
     if (series && !rates.InForce(*series, plan.start))
-      errors.push_back(
-          {Child(Index("parts", k), "rate"), msg::NoPublishedRate(*series, plan.start)});
+      errors.push_back({.rule = Rule::kNoPublishedRate,
+                        .path = Child(ItemPath(List::kParts, k), "rate"),
+                        .date = plan.start,
+                        .series = *series});
   }
 
   if (!readable.parts) return errors;
   for (std::size_t k = 0; k < plan.events.size(); ++k) {
     const Event& event = plan.events[k];
     const auto& ok = At(readable.event, k);
-    const std::string path = Index("events", k);
+    const FieldPath path = ItemPath(List::kEvents, k);
     if (!ok.part) continue;
     if (event.part < 0 || static_cast<std::size_t>(event.part) >= plan.parts.size()) {
       if (!plan.parts.empty())
-        errors.push_back({Child(path, "part"), msg::PartOutOfRange(plan.parts.size())});
+        errors.push_back({.rule = Rule::kPartOutOfRange,
+                          .path = Child(path, "part"),
+                          .number = static_cast<std::int64_t>(plan.parts.size())});
       continue;
     }
     const Part& part = plan.parts[static_cast<std::size_t>(event.part)];
@@ -146,17 +101,22 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
     if (ok.date && readable.start && readable.first_due && part_ok.months) {
       const Date last_due = DueDate(plan, part.months);
       if (last_due < event.date)
-        errors.push_back({Child(path, "date"), msg::EventAfterLastDue(event.part, last_due)});
+        errors.push_back({.rule = Rule::kEventAfterLastDue,
+                          .path = Child(path, "date"),
+                          .date = last_due,
+                          .number = event.part});
     }
     if (ok.action && part_ok.rate) {
       std::visit(Overloaded{[](const Prepay&) {},
                             [&](const RateChange&) {
                               if (!std::holds_alternative<FixedRate>(part.rate))
-                                errors.push_back({Child(path, "rate"), msg::kRateOnNonFixed});
+                                errors.push_back(
+                                    {.rule = Rule::kRateOnNonFixed, .path = Child(path, "rate")});
                             },
                             [&](const SpreadChange&) {
                               if (!std::holds_alternative<LprRate>(part.rate))
-                                errors.push_back({Child(path, "spread_bp"), msg::kSpreadOnNonLpr});
+                                errors.push_back({.rule = Rule::kSpreadOnNonLpr,
+                                                  .path = Child(path, "spread_bp")});
                             }},
                  event.action);
     }

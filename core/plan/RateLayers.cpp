@@ -5,6 +5,7 @@
 
 #include "PlanFile.h"
 #include "PlanText.h"
+#include "PlanWording.h"
 #include "TextFile.h"
 
 namespace gjj::plan {
@@ -16,6 +17,10 @@ std::string Named(const std::filesystem::path& path) {
   return "利率表 “" + path.string() + "”：";
 }
 }  // namespace
+
+std::string RateLayerErrorText(const RateLayerError& error) {
+  return Named(error.path) + FileWording(error.error);
+}
 
 std::string RateLayerLabel(RateLayerKind kind) {
   switch (kind) {
@@ -43,13 +48,11 @@ std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<Rate
     if (const auto* problem = std::get_if<FileProblem>(&text)) {
       if (layer.optional && (problem->error == ENOENT || problem->error == ENOTDIR)) continue;
       return RateLayerError{layer.path,
-                            FieldError{"", Named(layer.path) + "无法读取：" + problem->reason}};
+                            FieldError{.rule = Rule::kUnreadable, .text = problem->reason}};
     }
     auto table = ReadRateFile(std::get<std::string>(text));
-    if (auto* error = std::get_if<FieldError>(&table)) {
-      return RateLayerError{
-          layer.path, FieldError{std::move(error->field), Named(layer.path) + error->message}};
-    }
+    if (auto* error = std::get_if<FieldError>(&table))
+      return RateLayerError{layer.path, std::move(*error)};
     const RateTable& read = std::get<RateTable>(table);
     // Equal dates: the upper layer's entry is the one in force.
     if (const auto until = read.KnownUntil();

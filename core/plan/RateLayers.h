@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "PlanErrors.h"
+#include "FieldError.h"
 #include "RateTable.h"
 #include "TextFile.h"
 
@@ -47,12 +47,15 @@ struct LayeredRates {
   std::optional<LatestEntry> latest;  // nullopt for an empty table
 };
 
-// A layer that could not be used: its file and the first problem in it, the message beginning
-// with the file ("利率表 “/x/rates.json”：…"); field "" when the file could not be read at all.
+// A layer that could not be used: its file and the first problem in it (Rule::kUnreadable, at the
+// root, when the file could not be read at all).
 struct RateLayerError {
   std::filesystem::path path;
   FieldError error;
 };
+
+// The problem worded with its file first: "利率表 “/x/rates.json”：…".
+std::string RateLayerErrorText(const RateLayerError& error);
 
 // Reads the layers bottom to top and merges them (MergeRates). A window reads regular files only
 // (FileKinds): a pipe or device in place of a layer is an error, never a wait.

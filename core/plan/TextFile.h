@@ -6,10 +6,12 @@
 #include <string>
 #include <variant>
 
+#include "PlanLimits.h"
+
 namespace gjj::plan {
 
-// The largest plan or rate file read: far beyond any real plan, small enough to hold at once.
-inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+// The largest plan or rate file read.
+inline constexpr std::size_t kMaxFileBytes = rules::kMaxFileBytes;
 
 struct FileProblem {
   int error = 0;       // errno, or kNotRegularFile

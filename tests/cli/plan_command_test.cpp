@@ -150,6 +150,10 @@ TEST_F(PlanCommandTest, RejectionsGoToStderrOrAsAJsonObjectAndNothingIsComputed)
       {"unreadable_rate_file", good, missing, "", "利率表 “" + missing + "”：无法读取：文件不存在"},
       {"no_rate_on_start", good, too_late, "parts[0].rate",
        "利率表在放款日 2024-03-15 还没有公布的利率：5 年期 LPR"},
+      {"newer_version",
+       Write("newer.json",
+             std::string(kPlan).replace(kPlan.find("\"version\":1"), 11, "\"version\":2")),
+       std::nullopt, "version", "此文件由较新版本的程序保存（文件版本 2）"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

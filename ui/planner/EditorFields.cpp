@@ -8,11 +8,18 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "PlanLimits.h"
+#include "PlanWording.h"
+
 namespace gjj {
 namespace {
 
-const QDate kFirstDate(1990, 1, 1);
-const QDate kLastDate(2100, 12, 31);
+QDate ToQ(plan::Date d) {
+  return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
+               static_cast<int>(static_cast<unsigned>(d.day())));
+}
+const QDate kFirstDate = ToQ(plan::rules::kFirstDay);
+const QDate kLastDate = ToQ(plan::rules::kLastDay);
 
 // Ignores the wheel over fields without the focus, so that it reaches the scroll area.
 class WheelGuard : public QObject {
@@ -130,7 +137,7 @@ QString DateField::Problem() const {
   const int month = match.captured(2).toInt();
   const int day = match.captured(3).toInt();
   if (!QDate::isValid(year, month, day)) return QStringLiteral("%1 这一天不存在").arg(typed);
-  return QStringLiteral("日期须在 1990-01-01 至 2100-12-31 之间");
+  return QStringLiteral("日期须在 %1 之间").arg(QString::fromStdString(plan::DateWindowText()));
 }
 
 void DateField::setDate(QDate date) {

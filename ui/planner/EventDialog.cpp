@@ -16,10 +16,12 @@
 #include "ErrorReport.h"
 #include "MoneyField.h"
 #include "PlanCaptions.h"
-#include "PlanErrors.h"
+#include "PlanChecks.h"
 #include "PlanFigures.h"
+#include "PlanLimits.h"
 #include "PlanOutcome.h"
 #include "PlannerStyle.h"
+#include "WindowWording.h"
 
 namespace gjj {
 namespace {
@@ -46,7 +48,7 @@ std::optional<std::pair<plan::FieldError, bool>> EventProblem(const plan::Plan& 
   plan::Plan alone = plan;
   alone.events = {event};
   const auto about_event = [](const plan::FieldError& e) {
-    return e.field.starts_with("events[0]");
+    return e.path.list == plan::List::kEvents && e.path.index == 0;
   };
   for (const plan::FieldError& e : plan::CheckPlanFields(alone))
     if (about_event(e)) return std::pair{e, true};
@@ -133,8 +135,8 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
   auto* spread_page = new QWidget(pages_);
   auto* spread_form = new QFormLayout(spread_page);
   spread_form->setContentsMargins(0, 0, 0, 0);
-  spread = new WholeNumberField(-1000, 1000, QStringLiteral("加点"), QStringLiteral("基点"),
-                                spread_page);
+  spread = new WholeNumberField(-plan::rules::kMaxSpreadBp, plan::rules::kMaxSpreadBp,
+                                QStringLiteral("加点"), QStringLiteral("基点"), spread_page);
   spread_form->addRow(QStringLiteral("新加点（基点）："), spread);
   pages_->addWidget(prepay_page);
   pages_->addWidget(rate_page);
@@ -202,14 +204,14 @@ void EventDialog::Update() {
     field = spread;
   } else if (const auto found = EventProblem(plan_, *Result())) {
     const auto& [error, own_value] = *found;
-    problem = PlannerMessage(error);
-    const std::string& path = error.field;
-    const auto is = [&](const char* key) { return path.ends_with(key); };
-    field = is(".date")     ? static_cast<QWidget*>(date->Edit())
-            : !own_value    ? static_cast<QWidget*>(part)  // the event does not fit its part
-            : is(".prepay") ? static_cast<QWidget*>(amount->Edit())
-            : is(".rate")   ? static_cast<QWidget*>(rate)
-                            : static_cast<QWidget*>(spread);
+    problem = WindowWording(error);
+    // The event's own key: "date", "part", "prepay", "rate", "spread_bp".
+    const std::string key = error.path.keys.empty() ? std::string() : error.path.keys.front();
+    field = key == "date"     ? static_cast<QWidget*>(date->Edit())
+            : !own_value      ? static_cast<QWidget*>(part)  // the event does not fit its part
+            : key == "prepay" ? static_cast<QWidget*>(amount->Edit())
+            : key == "rate"   ? static_cast<QWidget*>(rate)
+                              : static_cast<QWidget*>(spread);
   }
   ShowPlannerMessage(*message, field, problem);
   buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());

@@ -15,6 +15,7 @@
 #include "PlanDates.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
+#include "PlanLimits.h"
 #include "PlannerClock.h"
 #include "PlannerStyle.h"
 
@@ -147,7 +148,7 @@ plan::Date EventList::NewEventDate() const {
   const plan::Plan& plan = document_->Plan();
   const plan::Date today = ToPlanDate(PlannerToday());
   // A year from now, on a due date: the usual moment people think of prepaying.
-  for (long k = 1; k <= 1200; ++k) {
+  for (long k = 1; k <= plan::rules::kMaxMonths; ++k) {
     const plan::Date due = plan::DueDate(plan, k);
     if (due > today) {
       const long last = plan.parts.empty() ? k : std::max(1, plan.parts.front().months);

@@ -19,6 +19,7 @@
 #include "PlanCaptions.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
+#include "PlanLimits.h"
 #include "PlannerStyle.h"
 
 namespace gjj {
@@ -158,7 +159,8 @@ void PartEditor::Build() {
   tenor->addItem(QStringLiteral("1 年期 LPR"));
   tenor->addItem(QStringLiteral("5 年期 LPR"));
   SetTextColour(tenor, kPlannerMaroon);
-  spread = MakeWhole(lpr_page, -1000, 1000, "加点", "基点");
+  spread =
+      MakeWhole(lpr_page, -plan::rules::kMaxSpreadBp, plan::rules::kMaxSpreadBp, "加点", "基点");
   QLabel* spread_label = Caption(lpr_page, "加点：");
   auto* spread_row = new QHBoxLayout;
   spread_row->addWidget(spread);
@@ -452,13 +454,15 @@ void PartEditor::Load(const plan::Part& part, bool can_remove) {
   rate_pages_->setCurrentIndex(page);
 }
 
-void PartEditor::ShowErrors(const std::vector<std::pair<QString, QString>>& errors) {
+void PartEditor::ShowErrors(const std::vector<std::pair<plan::FieldPath, QString>>& errors) {
   QString amount_text, term_text, rate_text, part_text;
-  for (const auto& [field, text] : errors) {
-    QString& slot = field == QLatin1String("amount")          ? amount_text
-                    : field == QLatin1String("months")        ? term_text
-                    : field.startsWith(QLatin1String("rate")) ? rate_text
-                                                              : part_text;
+  for (const auto& [path, text] : errors) {
+    // The part's own key: "amount", "months", "rate" (with its model's keys below it).
+    const std::string key = path.keys.empty() ? std::string() : path.keys.front();
+    QString& slot = key == "amount"   ? amount_text
+                    : key == "months" ? term_text
+                    : key == "rate"   ? rate_text
+                                      : part_text;
     if (slot.isEmpty()) slot = text;
   }
   if (!amount_unparsed_) ShowPlannerMessage(*amount_msg_, amount->Edit(), amount_text);

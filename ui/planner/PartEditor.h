@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "FieldError.h"
 #include "PlanTypes.h"
 
 class QButtonGroup;
@@ -38,7 +39,7 @@ class PartEditor : public QGroupBox {
   void Load(const plan::Part& part, bool can_remove);
   // Messages for this part's fields: the path after "parts[K]" ("amount", "rate.fixed", ...)
   // and the text; an empty list clears them.
-  void ShowErrors(const std::vector<std::pair<QString, QString>>& errors);
+  void ShowErrors(const std::vector<std::pair<plan::FieldPath, QString>>& errors);
   // "当前利率 3.20%；利率表更新至 2025-05-20（内置）"; nullopt rate shows "—".
   void ShowRateNow(std::optional<plan::Rate> rate, const QString& table_note);
   // A typed text that is no amount or rate: the plan cannot take it, so nothing is computed.

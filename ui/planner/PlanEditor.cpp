@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -24,6 +23,7 @@
 #include "PlanDocument.h"
 #include "PlanFigures.h"
 #include "PlannerStyle.h"
+#include "WindowWording.h"
 
 namespace gjj {
 namespace {
@@ -37,14 +37,6 @@ std::optional<std::size_t> InsertedAt(const std::vector<plan::Part>& shorter,
   for (std::size_t k = at; k < shorter.size(); ++k)
     if (shorter[k] != longer[k + 1]) return std::nullopt;
   return at;
-}
-
-// "parts[2].rate.fixed" -> {2, "rate.fixed"}; "events[0]" -> {0, ""}.
-std::optional<std::pair<int, QString>> Indexed(const QString& field, QLatin1String list) {
-  static const QRegularExpression pattern(QStringLiteral("^(\\w+)\\[(\\d+)\\]\\.?(.*)$"));
-  const auto match = pattern.match(field);
-  if (!match.hasMatch() || match.captured(1) != list) return std::nullopt;
-  return std::pair{match.captured(2).toInt(), match.captured(3)};
 }
 
 // A new part beside the ones there are: a commercial loan at the 5-year LPR, as most combined
@@ -313,20 +305,31 @@ void PlanEditor::Load() {
 }
 
 void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
-  std::vector<std::vector<std::pair<QString, QString>>> part_errors(parts_.size());
+  std::vector<std::vector<std::pair<plan::FieldPath, QString>>> part_errors(parts_.size());
   std::vector<std::pair<int, QString>> event_errors;
   QString start_text, first_due_text, plan_text;
   for (const plan::FieldError& error : outcome.errors) {
-    const QString field = QString::fromStdString(error.field);
-    const QString text = PlannerMessage(error);
-    if (const auto part = Indexed(field, QLatin1String("parts"))) {
-      if (part->first < static_cast<int>(part_errors.size()))
-        part_errors[static_cast<std::size_t>(part->first)].emplace_back(part->second, text);
-    } else if (const auto event = Indexed(field, QLatin1String("events"))) {
-      event_errors.emplace_back(event->first, text);
-    } else if (field == QLatin1String("start")) {
+    const plan::FieldPath& path = error.path;
+    const QString text = WindowWording(error);
+    const bool item = path.index >= 0;
+    const auto is_key = [&](std::string_view key) {
+      return path.keys.size() == 1 && path.keys.front() == key;
+    };
+    switch (path.list) {
+      case plan::List::kParts:
+        if (item && path.index < static_cast<int>(part_errors.size()))
+          part_errors[static_cast<std::size_t>(path.index)].emplace_back(path, text);
+        continue;
+      case plan::List::kEvents:
+        if (item) event_errors.emplace_back(path.index, text);
+        continue;
+      case plan::List::kSources:
+      case plan::List::kNone:
+        break;
+    }
+    if (is_key("start")) {
       start_text = text;
-    } else if (field == QLatin1String("first_due")) {
+    } else if (is_key("first_due")) {
       first_due_text = text;
     } else if (plan_text.isEmpty()) {
       plan_text = text;

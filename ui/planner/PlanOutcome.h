@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "PlanErrors.h"
+#include "PlanChecks.h"
 #include "PlanResult.h"
 #include "RateTable.h"
+#include "WindowWording.h"
 
 namespace gjj {
 
@@ -27,11 +28,7 @@ struct PlanOutcome {
 };
 
 // The field rules, then the checks across fields, then the engine. An engine failure (a fault,
-// never the user's input) becomes an error of the whole plan (field "").
+// never the user's input) becomes an error of the whole plan (Rule::kCannotCompute).
 PlanOutcome EvaluatePlan(const plan::Plan& plan, const plan::RateTable& rates);
-
-// The message the planner shows for an error: the file-oriented wording of a field's own rule
-// ("金额（amount）须为…写成字符串") said as the window's fields put it; other messages as they are.
-QString PlannerMessage(const plan::FieldError& error);
 
 }  // namespace gjj

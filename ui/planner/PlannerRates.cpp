@@ -33,7 +33,8 @@ void PlannerRates::reload() {
     ++version_;
   } else {
     // The last good table stays: a broken user file should not take every rate away.
-    problem_ = QString::fromStdString(std::get<plan::RateLayerError>(read).error.message);
+    problem_ =
+        QString::fromStdString(plan::RateLayerErrorText(std::get<plan::RateLayerError>(read)));
   }
   emit changed();
 }

@@ -350,7 +350,7 @@ void PlannerWindow::ShowCurrent() {
     results_->SetStale(true, QStringLiteral("请改正标红的输入"));
   } else if (!outcome.Ok()) {
     const plan::FieldError& first = outcome.errors.front();
-    results_->SetStale(true, PlannerMessage(first));
+    results_->SetStale(true, WindowWording(first));
   } else {
     results_->ShowResult(outcome.result, today, outcome.baseline);
     results_->SetStale(false);
@@ -433,7 +433,7 @@ bool PlannerWindow::SaveTo(int index, const QString& path) {
   if (!outcome.Ok() || (index == current_ && editor_->HasInputErrors())) {
     // A file with an error would open nothing later: say what to fix instead.
     const QString why = outcome.Ok() ? QStringLiteral("有输入不是有效的数字")
-                                     : PlannerMessage(outcome.errors.front());
+                                     : WindowWording(outcome.errors.front());
     TellPlanner(
         this,
         QStringLiteral("%1有误，未保存：\n%2\n请先改正标红的内容。").arg(ScenarioName(index), why));

@@ -161,7 +161,7 @@ TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.choose(Part(0));
-    ASSERT_TRUE(Outcome().Ok()) << Outcome().errors.front().message;
+    ASSERT_TRUE(Outcome().Ok()) << WindowWording(Outcome().errors.front()).toStdString();
     EXPECT_EQ(Part(0).rate_now->text(), QString::fromUtf8(c.rate_now));
     // The table's rate column agrees with the label: both are the engine's.
     const QAbstractItemModel* rows = Find<ScheduleView>("PlanRows")->SourceModel();

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "PlanErrors.h"
+#include "PlanChecks.h"
 #include "PlanFile.h"
 #include "PlanFileSupport.h"
 #include "PlanRules.h"
+#include "PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {
@@ -34,7 +35,7 @@ Plan GoodPlan() {
 
 std::vector<std::string> Fields(const std::vector<FieldError>& errors) {
   std::vector<std::string> fields;
-  for (const FieldError& e : errors) fields.push_back(e.field);
+  for (const FieldError& e : errors) fields.push_back(ToString(e.path));
   return fields;
 }
 
@@ -70,9 +71,12 @@ TEST(PlanChecksTest, ADayTheCalendarLacksIsSaidToBeMissing) {
   plan.events[0].date = D(1989, 12, 31);
   const std::vector<FieldError> errors = CheckPlanFields(plan);
   ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0].message, "放款日（start）2023-02-29 不存在：2023 年 2 月只有 28 天");
-  EXPECT_EQ(errors[1].message, "首次还款日（first_due）2100-04-31 不存在：2100 年 4 月只有 30 天");
-  EXPECT_EQ(errors[2].message, rules::msg::kEventDate);  // a real day out of range keeps the rule
+  EXPECT_EQ(FileWording(errors[0]), "放款日（start）2023-02-29 不存在：2023 年 2 月只有 28 天");
+  EXPECT_EQ(FileWording(errors[1]),
+            "首次还款日（first_due）2100-04-31 不存在：2100 年 4 月只有 30 天");
+  // A real day out of range keeps the rule.
+  EXPECT_EQ(FileWording(errors[2]),
+            "事件日期（date）须为 1990-01-01 至 2100-12-31 之间的日期，写作 \"YYYY-MM-DD\"");
 }
 
 TEST(PlanChecksTest, FieldChecksAcceptTheLimits) {
@@ -158,9 +162,9 @@ TEST(PlanChecksTest, CrossChecksOneRulePerCase) {
     c.edit(plan);
     ASSERT_TRUE(CheckPlanFields(plan).empty());
     const auto errors = CrossCheckPlan(plan, SmallTable());
-    ASSERT_EQ(errors.size(), 1u) << errors.at(0).field;
-    EXPECT_EQ(errors[0].field, c.field);
-    EXPECT_TRUE(errors[0].message.starts_with(c.message_start)) << errors[0].message;
+    ASSERT_EQ(errors.size(), 1u) << ToString(errors.at(0).path);
+    EXPECT_EQ(ToString(errors[0].path), c.field);
+    EXPECT_TRUE(FileWording(errors[0]).starts_with(c.message_start)) << FileWording(errors[0]);
   }
 }
 
@@ -175,8 +179,8 @@ TEST(PlanChecksTest, ProvidentRateIsLookedUpInTheBracketOfTheTerm) {
   plan.parts[0].months = 60;
   const auto errors = CrossCheckPlan(plan, table);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].field, "parts[0].rate");
-  EXPECT_EQ(errors[0].message,
+  EXPECT_EQ(ToString(errors[0].path), "parts[0].rate");
+  EXPECT_EQ(FileWording(errors[0]),
             "利率表在放款日 2024-03-15 还没有公布的利率：二套公积金贷款利率（5 年及以下）");
 }
 
@@ -228,8 +232,8 @@ TEST(PlanChecksTest, ReaderAndChecksUseTheSameWords) {
     auto checked = CheckPlanFields(plan);
     if (checked.empty()) checked = CrossCheckPlan(plan, SmallTable());
     ASSERT_EQ(checked.size(), 1u);
-    EXPECT_EQ(std::get<FieldError>(read).field, checked[0].field);
-    EXPECT_EQ(std::get<FieldError>(read).message, checked[0].message);
+    EXPECT_EQ(std::get<FieldError>(read).path, checked[0].path);
+    EXPECT_EQ(FileWording(std::get<FieldError>(read)), FileWording(checked[0]));
   }
 }
 

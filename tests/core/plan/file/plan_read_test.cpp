@@ -7,6 +7,7 @@
 
 #include "PlanFile.h"
 #include "PlanFileSupport.h"
+#include "PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {
@@ -30,7 +31,7 @@ std::string ManyParts(std::size_t count, std::size_t bad = SIZE_MAX) {
 Plan MustRead(const std::string& text) {
   auto result = ReadPlanFile(text, SmallTable());
   if (const auto* error = std::get_if<FieldError>(&result)) {
-    ADD_FAILURE() << "rejected: " << error->field << ": " << error->message;
+    ADD_FAILURE() << "rejected: " << ToString(error->path) << ": " << FileWording(*error);
     return Plan{};
   }
   return std::get<Plan>(result);
@@ -145,9 +146,9 @@ void ExpectRejections(const std::vector<Rejection>& cases) {
     const auto result = ReadPlanFile(c.text, SmallTable());
     const auto* error = std::get_if<FieldError>(&result);
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->field, c.field);
-    EXPECT_TRUE(error->message.starts_with(c.message_start))
-        << error->message << "\ndoes not begin with\n"
+    EXPECT_EQ(ToString(error->path), c.field);
+    EXPECT_TRUE(FileWording(*error).starts_with(c.message_start))
+        << FileWording(*error) << "\ndoes not begin with\n"
         << c.message_start;
   }
 }
@@ -170,7 +171,10 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
        "文件格式（format）须为 \"gjj-plan\""},
       {"format_missing", Edited(p, R"("format": "gjj-plan", )", ""), "format",
        "缺少必填的键 “format”"},
+      // A later version is said so; an earlier one breaks the rule.
       {"version_2", Edited(p, R"("version": 1)", R"("version": 2)"), "version",
+       "此文件由较新版本的程序保存（文件版本 2）"},
+      {"version_0", Edited(p, R"("version": 1)", R"("version": 0)"), "version",
        "版本（version）须为整数 1"},
       {"version_text", Edited(p, R"("version": 1)", R"("version": "1")"), "version", "版本"},
       {"version_float", Edited(p, R"("version": 1)", R"("version": 1.0)"), "version", "版本"},

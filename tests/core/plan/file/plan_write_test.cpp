@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PlanErrors.h"
+#include "PlanChecks.h"
 #include "PlanFile.h"
 #include "PlanFileSupport.h"
 
@@ -57,7 +57,7 @@ TEST(PlanWriteTest, ReadsBackThePlanWritten) {
     ASSERT_TRUE(CheckPlanFields(plan).empty());
     const std::string text = WritePlanFile(plan);
     const auto back = ReadPlanFile(text, SmallTable());
-    ASSERT_TRUE(std::holds_alternative<Plan>(back)) << std::get<FieldError>(back).field;
+    ASSERT_TRUE(std::holds_alternative<Plan>(back)) << ToString(std::get<FieldError>(back).path);
     EXPECT_EQ(std::get<Plan>(back), plan);
     EXPECT_EQ(WritePlanFile(std::get<Plan>(back)), text);
   }

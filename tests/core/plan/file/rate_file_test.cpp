@@ -12,6 +12,7 @@
 #include "PlanFile.h"
 #include "PlanFileSupport.h"
 #include "PlanText.h"
+#include "PlanWording.h"
 #include "RateLayers.h"
 
 namespace gjj::plan::testing {
@@ -27,7 +28,7 @@ std::string ReadAll(const fs::path& path) {
 RateTable MustReadRates(const std::string& text) {
   auto result = ReadRateFile(text);
   if (const auto* error = std::get_if<FieldError>(&result)) {
-    ADD_FAILURE() << error->field << ": " << error->message;
+    ADD_FAILURE() << ToString(error->path) << ": " << FileWording(*error);
     return {};
   }
   return std::get<RateTable>(result);
@@ -164,7 +165,9 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
       {"not_an_object", "[]", "", "文件须为一个 JSON 对象"},
       {"format_plan", Edited(r, "gjj-rates", "gjj-plan"), "format",
        "文件格式（format）须为 \"gjj-rates\""},
-      {"version_2", Edited(r, R"("version": 1)", R"("version": 2)"), "version", "版本"},
+      {"version_2", Edited(r, R"("version": 1)", R"("version": 2)"), "version",
+       "此文件由较新版本的程序保存（文件版本 2）"},
+      {"version_0", Edited(r, R"("version": 1)", R"("version": 0)"), "version", "版本"},
       {"series_missing", R"({"format":"gjj-rates","version":1})", "series",
        "缺少必填的键 “series”"},
       {"series_list", R"({"format":"gjj-rates","version":1,"series":[]})", "series",
@@ -227,8 +230,8 @@ TEST(RateFileTest, RejectsEachKindOfBadField) {
     const auto result = ReadRateFile(c.text);
     const auto* error = std::get_if<FieldError>(&result);
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->field, c.field);
-    EXPECT_TRUE(error->message.starts_with(c.message_start)) << error->message;
+    EXPECT_EQ(ToString(error->path), c.field);
+    EXPECT_TRUE(FileWording(*error).starts_with(c.message_start)) << FileWording(*error);
   }
 }
 
@@ -353,8 +356,9 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
     ASSERT_TRUE(std::holds_alternative<RateLayerError>(result));
     const auto& error = std::get<RateLayerError>(result);
     EXPECT_EQ(error.path, c.path);
-    EXPECT_EQ(error.error.field, c.field);
-    EXPECT_TRUE(error.error.message.starts_with(c.message_start)) << error.error.message;
+    EXPECT_EQ(ToString(error.error.path), c.field);
+    EXPECT_TRUE(RateLayerErrorText(error).starts_with(c.message_start))
+        << RateLayerErrorText(error);
   }
 }
 

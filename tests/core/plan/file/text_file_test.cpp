@@ -86,7 +86,7 @@ TEST_F(TextFileTest, ARateLayerThatIsAPipeIsAnErrorForTheWindow) {
   const fs::path fifo = Fifo("rates.json");
   const auto result = ReadRateLayers({{fifo, true, RateLayerKind::kUser}}, FileKinds::kRegularOnly);
   ASSERT_TRUE(std::holds_alternative<RateLayerError>(result));
-  EXPECT_EQ(std::get<RateLayerError>(result).error.message,
+  EXPECT_EQ(RateLayerErrorText(std::get<RateLayerError>(result)),
             "利率表 “" + fifo.string() +
                 "”：无法读取：这是一个管道（FIFO），不是普通文件，只能读取普通文件");
 }

@@ -1,19 +1,15 @@
-// Why a plan or a rate file was rejected: the path of the field and a message for people.
+// The checks of a plan built in a program (the file reader runs the same rules as it reads).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FieldError.h"
 #include "PlanTypes.h"
 #include "RateTable.h"
 
 namespace gjj::plan {
-
-struct FieldError {
-  std::string field;    // "parts[1].amount", "events[0]", "" for malformed JSON
-  std::string message;  // Chinese text for the user; malformed JSON begins with "第L行第C列："
-};
 
 // The checks that tie fields together, on a plan whose fields each passed their own rules:
 // first_due after start and at most two months after it, a published rate on the start date for
@@ -24,7 +20,7 @@ struct FieldError {
 std::vector<FieldError> CrossCheckPlan(const Plan& plan, const RateTable& rates);
 
 // The rules each field has on its own (ranges of amount, months, rates, spreads, dates in
-// 1990..2100), for plans built in a program rather than read from a file.
+// rules::kFirstDay..kLastDay), for plans built in a program rather than read from a file.
 std::vector<FieldError> CheckPlanFields(const Plan& plan);
 
 }  // namespace gjj::plan

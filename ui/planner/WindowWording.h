@@ -1,0 +1,19 @@
+// How the planner window words a rejected field: one switch over the rules, so a new rule does
+// not compile without its words here (-Wswitch).
+#pragma once
+
+#include <QString>
+
+#include "FieldError.h"
+
+namespace gjj {
+
+// The window's words for an error of a plan being edited: a field's own rule as the window's
+// fields put it ("金额须大于 0，…"); anything else in the words of the file (FileWording).
+QString WindowWording(const plan::FieldError& error);
+
+// The window's words for an error of a plan file being opened: the file's words, as the field
+// is named in the file, except that a file of a newer version is said so for the window.
+QString WindowFileWording(const plan::FieldError& error);
+
+}  // namespace gjj
