@@ -7,6 +7,7 @@
 #include "PlanChecks.h"
 #include "PlanFile.h"
 #include "PlanFileSupport.h"
+#include "PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {
@@ -120,7 +121,7 @@ TEST(PlanWriteTest, EveryChoiceKeyRoundTrips) {
     const std::string text = WritePlanFile(plan);
     EXPECT_NE(text.find(row.key), std::string::npos) << text;
     const auto back = ReadPlanFile(text, SmallTable());
-    ASSERT_TRUE(std::holds_alternative<Plan>(back)) << std::get<FieldError>(back).message;
+    ASSERT_TRUE(std::holds_alternative<Plan>(back)) << FileWording(std::get<FieldError>(back));
     EXPECT_EQ(std::get<Plan>(back), plan);
   }
 }
