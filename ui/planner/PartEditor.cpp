@@ -3,8 +3,10 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -52,10 +54,37 @@ plan::LprTenor TenorForTerm(int months) {
   return months > 60 ? plan::LprTenor::FiveYear : plan::LprTenor::OneYear;
 }
 
+// The rate in force now: one selectable line. A selectable label measures itself by laying its
+// text out as a document, which every part would do anew whenever the outcome changes all their
+// texts at once (a plan turning invalid shows "—" in each); one line is measured by its font,
+// and the few texts there are, once.
+class RateNowLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    static QHash<QString, QSize> measured;
+    const QString key = font().key() + QLatin1Char('\n') + text();
+    auto found = measured.constFind(key);
+    if (found == measured.constEnd()) {
+      if (measured.size() > 256) measured.clear();
+      const QFontMetrics metrics(font());
+      found = measured.insert(key, QSize(metrics.horizontalAdvance(text()), metrics.height()));
+    }
+    const QMargins margins = contentsMargins();
+    return *found + QSize(margins.left() + margins.right() + 2 * margin(),
+                          margins.top() + margins.bottom() + 2 * margin());
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 }  // namespace
 
 PartEditor::PartEditor(PlanDocument& document, int index, QWidget* parent)
     : QGroupBox(parent), document_(&document), index_(index) {
+  // Parts stack in a scrolling editor: none is ever squeezed below its height. A layout pass
+  // that meets a part added before the editor has grown would otherwise shrink every part by a
+  // pixel and lay each out anew, twice.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   Build();
   SetIndex(index);
 }
@@ -203,7 +232,7 @@ void PartEditor::Build() {
   rate_pages_->addWidget(provident_page);
   grid->addWidget(rate_pages_, row++, 1);
 
-  rate_now = new QLabel(this);
+  rate_now = new RateNowLabel(this);
   rate_now->setObjectName(QStringLiteral("RateNow"));
   rate_now->setFont(PlannerNoteFont());
   SetTextColour(rate_now, kPlannerNoteGrey);
@@ -477,7 +506,9 @@ void PartEditor::ShowErrors(const std::vector<std::pair<plan::FieldPath, QString
 void PartEditor::ShowRateNow(std::optional<plan::Rate> rate, const QString& table_note) {
   QString text = QStringLiteral("当前利率 ") + (rate ? RateQText(*rate) : QStringLiteral("—"));
   if (model->currentIndex() != kFixedPage) text += QStringLiteral("；%1").arg(table_note);
-  rate_now->setText(text);
+  // Set only when it says something new: a selectable label set anew lays out its text again
+  // with its part's next layout pass.
+  if (rate_now->text() != text) rate_now->setText(text);
 }
 
 bool PartEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -56,6 +56,9 @@ plan::Part NewPart() {
 PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanEditor"));
   auto* layout = new QVBoxLayout(this);
+  // Never shorter than the parts need: laid out in less (a part just added, the scroll area
+  // not yet grown), every part would be squeezed by a pixel and laid out anew, then again.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   auto* form = new QFormLayout;
   layout->addLayout(form);
 
@@ -236,6 +239,8 @@ void PlanEditor::AddPart() {
 void PlanEditor::InsertPart(int at) {
   auto* editor = new PartEditor(*document_, at, this);
   parts_layout_->insertWidget(at, editor);
+  // Shown now, not when the event loop comes round: the layout counts it from the start.
+  if (isVisible()) editor->show();
   connect(editor, &PartEditor::inputErrorsChanged, this, &PlanEditor::inputErrorsChanged);
   parts_.insert(parts_.begin() + at, editor);
   for (std::size_t k = static_cast<std::size_t>(at) + 1; k < parts_.size(); ++k)

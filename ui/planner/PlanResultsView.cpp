@@ -126,6 +126,11 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
 
 void PlanResultsView::ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today,
                                  std::shared_ptr<const plan::PlanResult> baseline) {
+  // The same outcome shown again (the editor reloaded after the edit that made it): the tables
+  // would only be reset to what they show.
+  if (result != nullptr && result == result_ && baseline == baseline_ && today == shown_today_)
+    return;
+  shown_today_ = today;
   result_ = std::move(result);
   baseline_ = std::move(baseline);
   charts_current_ = false;

@@ -89,6 +89,7 @@ class PlanResultsView : public QWidget {
   QWidget* summary_ = nullptr;
   std::shared_ptr<const plan::PlanResult> result_;
   std::shared_ptr<const plan::PlanResult> baseline_;
+  QDate shown_today_;
   bool charts_current_ = false;
   bool stale_ = false;
 };

@@ -615,5 +615,34 @@ TEST_F(PlannerEditingTest, WhatTakesTheFocusScrollsIntoView) {
   EXPECT_TRUE(InView(Part(0).amount->Edit()));
 }
 
+TEST_F(PlannerEditingTest, PartsKeepTheirFullHeightAndTheRateNowLineItsWholeText) {
+  SetManyParts(100);  // laid out in a scroll area far taller than the window
+  Activate();
+  const auto check = [this](const char* when) {
+    SCOPED_TRACE(when);
+    for (int k = 0; k < static_cast<int>(window_->Editor()->Parts().size()); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_GE(Part(k).height(), Part(k).sizeHint().height());
+      const QLabel& rate = *Part(k).rate_now;
+      EXPECT_GE(rate.width(), rate.fontMetrics().horizontalAdvance(rate.text()));
+    }
+  };
+  QCoreApplication::processEvents();
+  check("loaded");
+  window_->Editor()->AddPart();
+  QCoreApplication::processEvents();
+  check("added");
+  Part(3).amount->Edit()->setFocus();
+  Type(Part(3).amount->Edit(), QStringLiteral("0"));  // the plan has an error: no rate now
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Part(0).rate_now->text().contains(QStringLiteral("—")));
+  check("invalid");
+  window_->UndoAction()->trigger();
+  window_->UndoAction()->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window_->Editor()->Parts().size(), 100u);
+  check("undone");
+}
+
 }  // namespace
 }  // namespace gjj::ui_test
