@@ -74,7 +74,12 @@ std::optional<std::string> HostHeaderValue(const std::string& url) {
 
 HttpReply HttpGet(const HttpRequest& request) {
   const HttpModuleApi* api = Module();
-  return api != nullptr ? api->get(request) : HttpReply{};
+  if (api == nullptr) {
+    HttpReply reply;
+    reply.reason = "no module";
+    return reply;
+  }
+  return api->get(request);
 }
 
 std::optional<std::string> HttpGetBody(const std::string& url, const HttpLimits& limits) {

@@ -41,6 +41,9 @@ struct HttpReply {
   // The answer's Last-Modified and ETag values as sent, or empty.
   std::string last_modified;
   std::string etag;
+  // kFailed: why, in one line for the log ("Timeout was reached", "HTTP status: HTTP/1.1 404 Not
+  // Found", "body longer than 65536 bytes", "no module").
+  std::string reason;
 };
 
 // The value of the Host header for an http URL: the host, and ":port" when the URL names a port

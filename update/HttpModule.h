@@ -16,7 +16,7 @@ struct HttpModuleApi {
   HttpReply (*get)(const HttpRequest& request) noexcept = nullptr;
 };
 
-inline constexpr int kHttpModuleAbi = 1;
+inline constexpr int kHttpModuleAbi = 2;
 inline constexpr const char* kHttpModuleEntry = "gjj_http_module";
 
 }  // namespace gjj

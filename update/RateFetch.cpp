@@ -1,8 +1,5 @@
 #include "RateFetch.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "PlanFile.h"
 #include "PlanRules.h"
 #include "PlanText.h"
@@ -66,34 +64,23 @@ FetchState ReadState(const std::filesystem::path& path) {
   return state;
 }
 
-// Writes `text` to a new file beside `path` and renames it over `path`: a reader sees the old
-// file or the new one, never a part. False (and `path` untouched) on any failure.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& text) {
+// Replaces `path` whole (AtomicFile), its folder made first; the reason when that fails.
+FileWriteResult Store(const std::filesystem::path& path, const std::string& text) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  std::string temp = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return WriteFileAtomically(path, text);
 }
 
-bool WriteState(const std::filesystem::path& path, const FetchState& state) {
+// "" when the state is written, else what the log should add: the next start then asks the
+// server again, which is harmless, but the log says why.
+std::string WriteState(const std::filesystem::path& path, const FetchState& state) {
   std::ostringstream text;
   text << "answered " << state.answered.value_or(0) << "\n";
   if (!state.last_modified.empty()) text << "last-modified " << state.last_modified << "\n";
   if (!state.etag.empty()) text << "etag " << state.etag << "\n";
-  return WriteAtomically(path, text.str());
+  const FileWriteResult written = Store(path, text.str());
+  if (written.ok()) return {};
+  return "; state not saved, " + path.string() + ": " + written.reason;
 }
 
 const RateLayer* LayerOf(const std::vector<RateLayer>& layers, RateLayerKind kind) {
@@ -166,17 +153,15 @@ RateFetchOutcome Fetch(const RateFetchJob& job, Clock::time_point now) {
   std::error_code ec;
   if (!std::filesystem::exists(downloaded->path, ec)) state.last_modified = state.etag = "";
   const HttpReply reply = HttpGet({job.url, job.limits, state.last_modified, state.etag});
-  if (reply.kind == HttpReply::Kind::kFailed) return Outcome(Kind::kFailed, "no answer");
+  if (reply.kind == HttpReply::Kind::kFailed)
+    return Outcome(Kind::kFailed, "no answer: " + reply.reason);
   state.answered = seconds;
-  if (reply.kind == HttpReply::Kind::kNotModified) {
-    WriteState(job.state, state);
-    return Outcome(Kind::kNotModified, "not modified");
-  }
+  if (reply.kind == HttpReply::Kind::kNotModified)
+    return Outcome(Kind::kNotModified, "not modified" + WriteState(job.state, state));
 
   // From here the server has answered: whatever becomes of the file, ask again tomorrow.
   auto rejected = [&](const std::string& why) {
-    WriteState(job.state, state);
-    return Outcome(Kind::kRejected, why);
+    return Outcome(Kind::kRejected, why + WriteState(job.state, state));
   };
   const auto read = plan::ReadRateFile(reply.body);
   if (const auto* error = std::get_if<plan::FieldError>(&read)) {
@@ -192,20 +177,20 @@ RateFetchOutcome Fetch(const RateFetchJob& job, Clock::time_point now) {
   const plan::Date cutoff{std::chrono::sys_days(today) - kRateHistoryGuard};
   if (const std::string change = HistoryChange(tables.before, tables.after, cutoff);
       !change.empty())
-    return rejected("it rewrites an entry older than 90 days: " + change);
+    return rejected("it rewrites an entry older than " + std::to_string(kRateHistoryGuard.count()) +
+                    " days: " + change);
 
   state.last_modified = Validator(reply.last_modified);
   state.etag = Validator(reply.etag);
   if (fresh.series == tables.current.series && fresh.sources == tables.current.sources &&
-      std::filesystem::exists(downloaded->path, ec)) {
-    WriteState(job.state, state);
-    return Outcome(Kind::kNotModified, "the same table again");
-  }
-  if (!WriteAtomically(downloaded->path, reply.body))
-    return Outcome(Kind::kFailed, "cannot write " + downloaded->path.string());
-  WriteState(job.state, state);
+      std::filesystem::exists(downloaded->path, ec))
+    return Outcome(Kind::kNotModified, "the same table again" + WriteState(job.state, state));
+  if (const FileWriteResult stored = Store(downloaded->path, reply.body); !stored.ok())
+    return Outcome(Kind::kFailed,
+                   "cannot write " + downloaded->path.string() + ": " + stored.reason);
 
-  RateFetchOutcome outcome = Outcome(Kind::kUpdated, "stored in " + downloaded->path.string());
+  RateFetchOutcome outcome = Outcome(
+      Kind::kUpdated, "stored in " + downloaded->path.string() + WriteState(job.state, state));
   const auto now_in_use = plan::ReadRateLayers(job.layers);
   if (const auto* layered = std::get_if<plan::LayeredRates>(&now_in_use);
       layered && layered->latest)

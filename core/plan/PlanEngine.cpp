@@ -342,7 +342,9 @@ std::vector<YearRow> Years(const std::vector<PlanRow>& rows, std::size_t part_co
 
 }  // namespace
 
-PlanResult RunPlan(const Plan& plan, const RateTable& rates) {
+namespace {
+
+PlanResult Run(const Plan& plan, const RateTable& rates, const PlanResult* known_baseline) {
   CheckComputable(plan);
   const Setup setup = MakeSetup(plan, rates);
   PlanResult result;
@@ -358,7 +360,13 @@ PlanResult RunPlan(const Plan& plan, const RateTable& rates) {
 
   // The baseline is the same schedule with no prepayment at all.
   TotalsOnly sums;
-  const RunTotals baseline = setup.prepays.empty() ? totals : Simulate(setup, {}, sums);
+  const RunTotals baseline =
+      setup.prepays.empty() ? totals
+      : known_baseline != nullptr
+          ? RunTotals{known_baseline->total.payment, known_baseline->total.interest,
+                      known_baseline->total.prepaid, known_baseline->total.periods,
+                      known_baseline->total.last_due}
+          : Simulate(setup, {}, sums);
   result.baseline = {baseline.interest, baseline.periods, baseline.last_due};
   result.saved_interest = baseline.interest - totals.interest;
   result.saved_months = baseline.periods - totals.periods;
@@ -378,6 +386,17 @@ PlanResult RunPlan(const Plan& plan, const RateTable& rates) {
     if (skipped) result.skipped_events.push_back(static_cast<int>(e));
   }
   return result;
+}
+
+}  // namespace
+
+PlanResult RunPlan(const Plan& plan, const RateTable& rates) {
+  return Run(plan, rates, nullptr);
+}
+
+PlanResult RunPlanWithBaseline(const Plan& plan, const RateTable& rates,
+                               const PlanResult& baseline) {
+  return Run(plan, rates, &baseline);
 }
 
 }  // namespace gjj::plan

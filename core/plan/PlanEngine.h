@@ -8,7 +8,7 @@ namespace gjj::plan {
 
 // Computes the schedule of `plan` with the published rates of `rates`.
 //
-// Precondition: CheckPlanFields(plan) and CrossCheckPlan(plan, rates) (PlanErrors.h) both return
+// Precondition: CheckPlanFields(plan) and CrossCheckPlan(plan, rates) (PlanChecks.h) both return
 // nothing, as they do for every plan ReadPlanFile returns. Throws std::invalid_argument for a plan
 // it cannot compute (a fault of the caller's checks, never of user input), or when sums across
 // parts would leave 64 bits.
@@ -26,5 +26,11 @@ namespace gjj::plan {
 // 8147.84 principal; row 12 (2025-03-15) pays the balance 8521.32 and 34.80 interest, 8556.12 in
 // all; the interest totals 2673.99.
 PlanResult RunPlan(const Plan& plan, const RateTable& rates);
+
+// RunPlan for a plan whose baseline has been run already: `baseline` is
+// RunPlan(WithoutPrepayments(plan), rates), whose totals stand for the engine's own simulation
+// without prepayments. Gives exactly RunPlan(plan, rates), one simulation cheaper.
+PlanResult RunPlanWithBaseline(const Plan& plan, const RateTable& rates,
+                               const PlanResult& baseline);
 
 }  // namespace gjj::plan

@@ -148,7 +148,9 @@ TEST_F(RateFetchTest, AtMostOnceADayAfterAnAnswer) {
 
 TEST_F(RateFetchTest, NoAnswerIsTriedAgainAtTheNextStart) {
   job_.url = "http://127.0.0.1:1/rates.json";  // refused
-  EXPECT_EQ(FetchRates(job_, kNow).kind, RateFetchOutcome::Kind::kFailed);
+  const RateFetchOutcome refused = FetchRates(job_, kNow);
+  EXPECT_EQ(refused.kind, RateFetchOutcome::Kind::kFailed);
+  EXPECT_EQ(refused.message, "no answer: Couldn't connect to server");
   EXPECT_EQ(Fetch({Ok(kNewer), Then::kClose, {}}, kNow + minutes(1)).kind,
             RateFetchOutcome::Kind::kUpdated);
 }
@@ -163,6 +165,7 @@ TEST_F(RateFetchTest, BadFilesLeaveTheTableInUse) {
     const char* name;
     ServerScript script;
     RateFetchOutcome::Kind kind;
+    const char* says = "";  // the log names the reason
   } cases[] = {
       {"not_json", {Ok("{\"format\": "), Then::kClose, {}}, RateFetchOutcome::Kind::kRejected},
       {"bad_rate",
@@ -172,33 +175,69 @@ TEST_F(RateFetchTest, BadFilesLeaveTheTableInUse) {
        RateFetchOutcome::Kind::kRejected},
       {"rewrites_shipped_entry",
        {Ok(old_rewritten), Then::kClose, {}},
-       RateFetchOutcome::Kind::kRejected},
+       RateFetchOutcome::Kind::kRejected,
+       "it rewrites an entry older than 90 days: lpr_5y 2019-08-20"},
       {"drops_downloaded_entry",
        {Ok(old_removed), Then::kClose, {}},
-       RateFetchOutcome::Kind::kRejected},
-      {"oversized", {Ok(big + kNewer), Then::kClose, {}}, RateFetchOutcome::Kind::kFailed},
+       RateFetchOutcome::Kind::kRejected,
+       "it rewrites an entry older than 90 days: lpr_5y 2025-10-20"},
+      {"oversized",
+       {Ok(big + kNewer), Then::kClose, {}},
+       RateFetchOutcome::Kind::kFailed,
+       "no answer: body longer than 65536 bytes"},
       {"hanging_server",
        {"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{", Then::kHold, {}},
-       RateFetchOutcome::Kind::kFailed},
-      {"silent_server", {"", Then::kHold, {}}, RateFetchOutcome::Kind::kFailed},
+       RateFetchOutcome::Kind::kFailed,
+       "no answer: Timeout was reached"},
+      {"silent_server",
+       {"", Then::kHold, {}},
+       RateFetchOutcome::Kind::kFailed,
+       "no answer: Timeout was reached"},
       {"not_found",
        {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", Then::kClose, {}},
-       RateFetchOutcome::Kind::kFailed},
+       RateFetchOutcome::Kind::kFailed,
+       "no answer: HTTP status: HTTP/1.1 404 Not Found"},
       {"unasked_304",
        {"HTTP/1.1 304 Not Modified\r\n\r\n", Then::kClose, {}},
-       RateFetchOutcome::Kind::kFailed},
+       RateFetchOutcome::Kind::kFailed,
+       "no answer: HTTP status: HTTP/1.1 304 Not Modified"},
+      {"redirect",
+       {"HTTP/1.1 200 OK\r\nLocation: http://elsewhere/\r\nContent-Length: 0\r\n\r\n",
+        Then::kClose,
+        {}},
+       RateFetchOutcome::Kind::kFailed,
+       "no answer: redirect (Location header)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(job_.state);
     const RateFetchOutcome outcome = Fetch(c.script);
     EXPECT_EQ(outcome.kind, c.kind) << outcome.message;
+    EXPECT_EQ(outcome.message.rfind(c.says, 0), 0u) << outcome.message;
     EXPECT_EQ(Read(Downloaded()), kDownloaded);
     EXPECT_EQ(Lpr5yOn(sys_days(year{2026} / June / 23)), 34000);
   }
 }
 
 // Only removing or changing an old entry rewrites history: one published late is taken.
+TEST_F(RateFetchTest, AStateThatCannotBeWrittenIsLoggedWithItsReason) {
+  fs::create_directories(job_.state);  // a folder where the state file belongs
+  const RateFetchOutcome outcome = Fetch({Ok(kNewer), Then::kClose, {}});
+  EXPECT_EQ(outcome.kind, RateFetchOutcome::Kind::kUpdated) << outcome.message;
+  EXPECT_EQ(outcome.message, "stored in " + Downloaded().string() + "; state not saved, " +
+                                 job_.state.string() + ": 这是一个目录");
+  EXPECT_EQ(Read(Downloaded()), kNewer);
+}
+
+TEST_F(RateFetchTest, AStoreThatFailsSaysWhyAndKeepsTheTable) {
+  fs::remove(Downloaded());
+  fs::create_directories(Downloaded());  // nothing can replace a folder
+  const RateFetchOutcome outcome = Fetch({Ok(kNewer), Then::kClose, {}});
+  EXPECT_EQ(outcome.kind, RateFetchOutcome::Kind::kFailed);
+  EXPECT_EQ(outcome.message, "cannot write " + Downloaded().string() + ": 这是一个目录");
+  EXPECT_TRUE(fs::is_empty(Downloaded()));
+}
+
 TEST_F(RateFetchTest, AnOldEntryAddedLateIsTaken) {
   const std::string old_added = R"({"format":"gjj-rates","version":1,"series":{
     "lpr_5y":[["2021-01-20","2.00"],["2025-10-20","3.45"],["2026-05-20","3.40"],

@@ -20,6 +20,7 @@
 #include "MoneyField.h"
 #include "PlanCaptions.h"
 #include "PlanDocument.h"
+#include "PlanEdits.h"
 #include "PlanFigures.h"
 #include "PlanLimits.h"
 #include "PlannerStyle.h"
@@ -285,22 +286,12 @@ void PartEditor::Build() {
                    [&](plan::Part& p) { p.rate = plan::ProvidentRate{chosen}; });
           }));
   connect(duplicate, &QToolButton::clicked, this, guarded([this] {
-            document_->Edit(QStringLiteral("复制贷款"), {}, [this](plan::Plan& p) {
-              const auto at = p.parts.begin() + index_;
-              p.parts.insert(at + 1, *at);
-              // Events keep pointing at the parts they were made for.
-              for (plan::Event& e : p.events)
-                if (e.part > index_) ++e.part;
-            });
+            document_->Edit(QStringLiteral("复制贷款"), {},
+                            [this](plan::Plan& p) { plan::CopyPart(p, index_); });
           }));
   connect(remove, &QToolButton::clicked, this, guarded([this] {
-            document_->Edit(QStringLiteral("删除贷款"), {}, [this](plan::Plan& p) {
-              p.parts.erase(p.parts.begin() + index_);
-              // The removed part's events go with it; later parts move down by one.
-              std::erase_if(p.events, [this](const plan::Event& e) { return e.part == index_; });
-              for (plan::Event& e : p.events)
-                if (e.part > index_) --e.part;
-            });
+            document_->Edit(QStringLiteral("删除贷款"), {},
+                            [this](plan::Plan& p) { plan::RemovePart(p, index_); });
           }));
   // A field left ends its run of merged edits: the next change is an undo step of its own.
   for (QWidget* field : {static_cast<QWidget*>(amount->Edit()), static_cast<QWidget*>(fixed_rate),

@@ -1,10 +1,10 @@
 #include "PlanFiles.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <string>
 
-#include "FileErrors.h"
+#include "AtomicFile.h"
 #include "PlanFile.h"
 #include "TextFile.h"
 #include "WindowWording.h"
@@ -33,19 +33,10 @@ std::variant<plan::Plan, PlanFileProblem> LoadPlanFile(const QString& path,
 }
 
 QString SavePlanFile(const QString& path, const plan::Plan& plan) {
-  const std::string text = plan::WritePlanFile(plan);
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);  // never write into the old file itself
-  // Unbuffered: each write reaches the disk here, where a failure still counts and says why
-  // (commit() would not see a failure of its own final flush).
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FileErrorText(file);
-  if (!WriteWhole(file, text.data(), static_cast<qint64>(text.size()))) {
-    QString reason = FileErrorText(file);
-    file.cancelWriting();
-    return reason;
-  }
-  if (!file.commit()) return FileErrorText(file);
-  return {};
+  // Never into the old file itself: a failed save leaves it as it was.
+  const FileWriteResult written =
+      WriteFileAtomically(QFile::encodeName(path).toStdString(), plan::WritePlanFile(plan));
+  return QString::fromStdString(written.reason);
 }
 
 }  // namespace gjj

@@ -1,5 +1,6 @@
 // Plan files on disk for the window: read whole and checked before anything is shown, written
-// through QSaveFile so that a failed or interrupted save leaves the old file as it was.
+// through a temporary file (AtomicFile) so that a failed or interrupted save leaves the old file as
+// it was.
 #pragma once
 
 #include <QString>

@@ -1,9 +1,11 @@
 #include "ScheduleCsvExport.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <exception>
 #include <optional>
+#include <string_view>
 
+#include "AtomicFile.h"
 #include "CsvText.h"
 #include "FileErrors.h"
 #include "ScheduleExport.h"
@@ -87,45 +89,59 @@ CsvExportResult ExportScheduleCsv(const ScheduleReport& report, const QString& p
       progress);
 }
 
-CsvExportResult WriteCsvRows(QFileDevice& out, const QByteArray& head, std::int64_t rows,
-                             const std::function<QByteArray(std::int64_t row)>& row,
-                             const CsvProgressFn& progress) {
-  const auto write = [&out](const QByteArray& bytes) {
-    return WriteWhole(out, bytes.constData(), bytes.size());
-  };
-  const auto fail = [&out] {
-    return CsvExportResult{CsvExportResult::kFailed, FileErrorText(out)};
-  };
+namespace {
+
+// Writes `head` and the rows in large blocks through `write`, which says why it failed (empty:
+// written). The one loop behind the device and the file versions.
+CsvExportResult WriteBlocks(const std::function<QString(const QByteArray&)>& write,
+                            const QByteArray& head, std::int64_t rows,
+                            const std::function<QByteArray(std::int64_t row)>& row,
+                            const CsvProgressFn& progress) {
   QByteArray buffer = head;
   buffer.reserve(kFlushAt + 4096);
   for (std::int64_t i = 0; i < rows; ++i) {
     buffer += row(i);
     if (buffer.size() >= kFlushAt) {
-      if (!write(buffer)) return fail();
+      if (QString why = write(buffer); !why.isEmpty()) return {CsvExportResult::kFailed, why};
       buffer.clear();
     }
     if (progress && (i + 1) % kProgressEvery == 0 && !progress(i + 1, rows))
       return {CsvExportResult::kCancelled, {}};
   }
-  if (!write(buffer) || !out.flush()) return fail();
+  if (QString why = write(buffer); !why.isEmpty()) return {CsvExportResult::kFailed, why};
   return {CsvExportResult::kSaved, {}};
+}
+
+}  // namespace
+
+CsvExportResult WriteCsvRows(QFileDevice& out, const QByteArray& head, std::int64_t rows,
+                             const std::function<QByteArray(std::int64_t row)>& row,
+                             const CsvProgressFn& progress) {
+  const auto write = [&out](const QByteArray& bytes) {
+    return WriteWhole(out, bytes.constData(), bytes.size()) ? QString() : FileErrorText(out);
+  };
+  CsvExportResult result = WriteBlocks(write, head, rows, row, progress);
+  if (result.status == CsvExportResult::kSaved && !out.flush())
+    return {CsvExportResult::kFailed, FileErrorText(out)};
+  return result;
 }
 
 CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::int64_t rows,
                              const std::function<QByteArray(std::int64_t row)>& row,
                              const CsvProgressFn& progress) {
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);  // never write into the destination itself
-  // Unbuffered: every block reaches the disk in WriteCsvRows, where a failure still counts
-  // (commit() would not see a failure of its own final flush and keep a truncated file).
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    return {CsvExportResult::kFailed, FileErrorText(file)};
-  const CsvExportResult written = WriteCsvRows(file, head, rows, row, progress);
-  if (written.status != CsvExportResult::kSaved) {
-    file.cancelWriting();  // the temporary file goes with `file`
-    return written;
-  }
-  if (!file.commit()) return {CsvExportResult::kFailed, FileErrorText(file)};
+  // Never into the destination itself; each block reaches the disk as it is written, where a
+  // failure still counts and says why.
+  AtomicFile file(QFile::encodeName(path).toStdString());
+  const auto reason = [&file] { return QString::fromStdString(file.result().reason); };
+  if (!file.Open()) return {CsvExportResult::kFailed, reason()};
+  const auto write = [&file, &reason](const QByteArray& bytes) {
+    return file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+               ? QString()
+               : reason();
+  };
+  const CsvExportResult written = WriteBlocks(write, head, rows, row, progress);
+  if (written.status != CsvExportResult::kSaved) return written;  // `file` drops its temporary
+  if (!file.Commit()) return {CsvExportResult::kFailed, reason()};
   return written;
 }
 

@@ -2,6 +2,7 @@
 // set in one function; the response rules are HttpResponseReader's.
 #include <curl/curl.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,12 +99,19 @@ std::optional<std::string> HostOf(const std::string& url) noexcept {
   }
 }
 
+HttpReply Failed(std::string reason) {
+  HttpReply reply;
+  reply.reason = std::move(reason);
+  return reply;
+}
+
 HttpReply Get(const HttpRequest& request) noexcept {
   try {
     std::string host;
     CurlPtr<CURLU> url = ParseHttpUrl(request.url, host);
-    if (!url || !IsHeaderValue(request.if_modified_since) || !IsHeaderValue(request.if_none_match))
-      return {};
+    if (!url) return Failed("not an absolute http URL");
+    if (!IsHeaderValue(request.if_modified_since) || !IsHeaderValue(request.if_none_match))
+      return Failed("a validator that is no header value");
 
     // The request is these headers and nothing else, in this order. The empty "Host:" first
     // drops curl's own Host; without it curl would move ours up to the request line.
@@ -116,17 +124,19 @@ HttpReply Get(const HttpRequest& request) noexcept {
     CurlPtr<curl_slist> headers;
     for (const std::string& line : lines) {
       curl_slist* longer = curl_slist_append(headers.get(), line.c_str());
-      if (longer == nullptr) return {};
+      if (longer == nullptr) return Failed("out of memory");
       if (!headers) headers.reset(longer);  // later appends keep the head
     }
 
     const HttpLimits& limits = request.limits;
     HttpResponseReader reader(limits.max_body);
     CurlPtr<CURL> curl(curl_easy_init());
-    if (!curl) return {};
+    if (!curl) return Failed("cannot start libcurl");
     CURL* c = curl.get();
-    bool ok = true;
-    auto set = [&ok](CURLcode code) { ok = ok && code == CURLE_OK; };
+    CURLcode first_error = CURLE_OK;  // the first option refused
+    auto set = [&first_error](CURLcode code) {
+      if (first_error == CURLE_OK) first_error = code;
+    };
     set(curl_easy_setopt(c, CURLOPT_CURLU, url.get()));
     set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http"));
     set(curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http"));
@@ -158,7 +168,8 @@ HttpReply Get(const HttpRequest& request) noexcept {
     set(curl_easy_setopt(c, CURLOPT_HEADERDATA, &reader));
     set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody));
     set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &reader));
-    if (!ok) return {};
+    if (first_error != CURLE_OK)
+      return Failed(std::string("option refused: ") + curl_easy_strerror(first_error));
 
     const CURLcode code = curl_easy_perform(c);
     HttpReply reply;
@@ -170,10 +181,15 @@ HttpReply Get(const HttpRequest& request) noexcept {
     } else if (reader.NotModified() &&
                !(request.if_modified_since.empty() && request.if_none_match.empty())) {
       reply.kind = HttpReply::Kind::kNotModified;
+    } else {
+      reply.reason = reader.FinishReason(EndOf(code));
+      if (reply.reason.empty()) reply.reason = curl_easy_strerror(code);
     }
     return reply;
+  } catch (const std::exception& e) {
+    return Failed(e.what());
   } catch (...) {
-    return {};
+    return Failed("unexpected error");
   }
 }
 

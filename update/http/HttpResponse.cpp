@@ -83,7 +83,8 @@ std::optional<std::int64_t> ParseHttpDecimal(std::string_view text) {
 
 HttpResponseReader::HttpResponseReader(std::size_t max_body) : max_body_(max_body) {}
 
-bool HttpResponseReader::Fail() {
+bool HttpResponseReader::Fail(std::string reason) {
+  if (!failed_) reason_ = std::move(reason);
   failed_ = true;
   return false;
 }
@@ -92,10 +93,12 @@ bool HttpResponseReader::OnHeaderLine(std::string_view line) {
   if (failed_ || body_done_) return false;
   if (headers_done_) return true;  // trailers of a chunked body: not used
   const std::string_view content = LineContent(line);
-  if (content.size() > kMaxLineLength) return Fail();
+  if (content.size() > kMaxLineLength)
+    return Fail("header line longer than " + std::to_string(kMaxLineLength) + " bytes");
   if (!in_block_) {
     in_block_ = true;
     status_ = StatusCode(content);
+    status_line_ = content;
     content_length_ = -1;
     content_length_seen_ = false;
     chunked_ = false;
@@ -112,7 +115,8 @@ bool HttpResponseReader::OnHeaderLine(std::string_view line) {
   const std::string_view name = TrimBlanks(content.substr(0, colon));
   const std::string_view value =
       colon == std::string_view::npos ? std::string_view() : TrimBlanks(content.substr(colon + 1));
-  if (EqualsNoCase(name, "Location")) return Fail();  // redirects are never followed
+  // Redirects are never followed.
+  if (EqualsNoCase(name, "Location")) return Fail("redirect (Location header)");
   if (EqualsNoCase(name, "Content-Length") && !content_length_seen_) {
     content_length_seen_ = true;
     content_length_ = ParseHttpDecimal(value).value_or(-1);
@@ -131,7 +135,7 @@ bool HttpResponseReader::EndOfHeaders() {
   headers_done_ = true;
   // Every status outside 2xx fails here, redirects included; so does 304, which a conditional
   // request tells from a failure by NotModified.
-  if (status_ < 200 || status_ > 299) return Fail();
+  if (status_ < 200 || status_ > 299) return Fail("HTTP status: " + status_line_);
   if (status_ == 204) {
     framing_ = Framing::kNone;
   } else if (content_length_ >= 1) {
@@ -159,20 +163,20 @@ bool HttpResponseReader::OnBodyBytes(std::string_view bytes) {
     case Framing::kLength: {
       const auto take = static_cast<std::size_t>(
           std::min<std::int64_t>(remaining_, static_cast<std::int64_t>(bytes.size())));
-      if (body_.size() + take > max_body_) return Fail();
+      if (body_.size() + take > max_body_) return Fail(TooLong());
       body_.append(bytes.substr(0, take));
       remaining_ -= static_cast<std::int64_t>(take);
       if (remaining_ == 0) body_done_ = true;
       break;
     }
     case Framing::kToClose:
-      if (body_.size() + bytes.size() > max_body_) return Fail();
+      if (body_.size() + bytes.size() > max_body_) return Fail(TooLong());
       body_.append(bytes);
       break;
     case Framing::kChunked:
       // The framing may not grow without bound either.
-      if (raw_bytes_ > 2 * max_body_ + kMaxLineLength) return Fail();
-      if (!Decode(bytes)) return Fail();
+      if (raw_bytes_ > 2 * max_body_ + kMaxLineLength) return Fail(TooLong());
+      if (!Decode(bytes)) return Fail(chunk_too_long_ ? TooLong() : "bad chunked body");
       break;
     case Framing::kNone:
       return false;
@@ -197,7 +201,10 @@ bool HttpResponseReader::Decode(std::string_view bytes) {
             body_done_ = true;  // the last chunk; trailers carry nothing we use
             return true;
           }
-          if (static_cast<std::uint64_t>(*size) > max_body_ - body_.size()) return false;
+          if (static_cast<std::uint64_t>(*size) > max_body_ - body_.size()) {
+            chunk_too_long_ = true;
+            return false;
+          }
           chunk_left_ = *size;
           chunk_state_ = ChunkState::kData;
         } else {
@@ -218,6 +225,17 @@ bool HttpResponseReader::Decode(std::string_view bytes) {
     }
   }
   return true;
+}
+
+std::string HttpResponseReader::TooLong() const {
+  return "body longer than " + std::to_string(max_body_) + " bytes";
+}
+
+std::string HttpResponseReader::FinishReason(TransportEnd end) const {
+  if (failed_) return reason_;
+  if (end == TransportEnd::kFailed) return {};
+  if (!headers_done_) return "no complete answer";
+  return "body cut short";
 }
 
 std::optional<std::string> HttpResponseReader::Finish(TransportEnd end) const {

@@ -37,6 +37,10 @@ class HttpResponseReader {
   // The body, or nullopt when the request failed.
   std::optional<std::string> Finish(TransportEnd end) const;
 
+  // Why Finish(end) gives nullopt: "HTTP status: HTTP/1.1 404 Not Found", "body longer than 65536
+  // bytes", "body cut short"; empty when only the transport can say (it failed).
+  std::string FinishReason(TransportEnd end) const;
+
   // The final answer was 304 Not Modified (which Finish counts as a failure).
   bool NotModified() const { return headers_done_ && status_ == 304; }
   // The final answer's Last-Modified and ETag values (the first of each), or empty.
@@ -47,8 +51,9 @@ class HttpResponseReader {
   enum class Framing { kNone, kLength, kChunked, kToClose };
 
   bool EndOfHeaders();
-  bool Fail();
+  bool Fail(std::string reason);
   bool Decode(std::string_view bytes);
+  std::string TooLong() const;
 
   std::size_t max_body_;
   bool failed_ = false;
@@ -63,6 +68,8 @@ class HttpResponseReader {
   std::int64_t remaining_ = 0;
   std::size_t raw_bytes_ = 0;
   std::string body_;
+  std::string status_line_;
+  std::string reason_;
   std::string last_modified_;
   std::string etag_;
 
@@ -71,6 +78,7 @@ class HttpResponseReader {
   ChunkState chunk_state_ = ChunkState::kSize;
   std::string chunk_line_;
   std::int64_t chunk_left_ = 0;
+  bool chunk_too_long_ = false;
 };
 
 // Reads a decimal integer with an optional sign and blanks around it; nullopt when the text is
