@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "CsvText.h"
-#include "PlanCaptions.h"
-#include "PlanText.h"
 #include "TextEscapes.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::cli {
 namespace {

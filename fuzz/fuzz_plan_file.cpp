@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "PlanEngine.h"
-#include "PlanErrors.h"
-#include "PlanFile.h"
+#include "gjj/plan/PlanEngine.h"
+#include "gjj/planfile/PlanErrors.h"
+#include "gjj/planfile/PlanFile.h"
 
 namespace {
 

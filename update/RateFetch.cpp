@@ -12,9 +12,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "PlanFile.h"
-#include "PlanRules.h"
-#include "PlanText.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanRules.h"
 
 namespace gjj {
 namespace {

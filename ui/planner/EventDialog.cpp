@@ -15,11 +15,11 @@
 #include "EditorFields.h"
 #include "ErrorReport.h"
 #include "MoneyField.h"
-#include "PlanCaptions.h"
-#include "PlanErrors.h"
 #include "PlanFigures.h"
 #include "PlanOutcome.h"
 #include "PlannerStyle.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/planfile/PlanErrors.h"
 
 namespace gjj {
 namespace {

@@ -12,11 +12,11 @@
 
 #include "ErrorReport.h"
 #include "EventDialog.h"
-#include "PlanCaptions.h"
-#include "PlanDates.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
 #include "PlannerStyle.h"
+#include "gjj/plan/DueCalendar.h"
+#include "gjj/plan/PlanCaptions.h"
 
 namespace gjj {
 
@@ -144,12 +144,13 @@ void EventList::UpdateButtons() {
 plan::Date EventList::NewEventDate() const {
   const plan::Plan& plan = document_->Plan();
   const plan::Date today = ToPlanDate(QDate::currentDate());
+  const plan::DueCalendar calendar(plan);
   // A year from now, on a due date: the usual moment people think of prepaying.
   for (long k = 1; k <= 1200; ++k) {
-    const plan::Date due = plan::DueDate(plan, k);
+    const plan::Date due = calendar.Due(k);
     if (due > today) {
       const long last = plan.parts.empty() ? k : std::max(1, plan.parts.front().months);
-      return plan::DueDate(plan, std::min(k + 11, std::max(k, last)));
+      return calendar.Due(std::min(k + 11, std::max(k, last)));
     }
   }
   return plan.start;

@@ -16,10 +16,10 @@
 #include "EditorFields.h"
 #include "ErrorReport.h"
 #include "MoneyField.h"
-#include "PlanCaptions.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
 #include "PlannerStyle.h"
+#include "gjj/plan/PlanCaptions.h"
 
 namespace gjj {
 namespace {

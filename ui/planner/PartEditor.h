@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -2,11 +2,11 @@
 
 #include <QDate>
 
-#include "PlanDates.h"
 #include "PlanFigures.h"
 #include "PlanNames.h"
 #include "PlanTableModels.h"
 #include "ScheduleClipboard.h"
+#include "gjj/plan/DueCalendar.h"
 
 namespace gjj {
 QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,
@@ -27,7 +27,7 @@ CsvExportResult ExportPlanCsv(const plan::Plan& plan,
   const std::vector<std::pair<QString, QString>> head = {
       {QStringLiteral("名称"), OneLineName(QString::fromStdString(plan.name))},
       {QStringLiteral("放款日"), DateQText(plan.start)},
-      {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
+      {QStringLiteral("首次还款日"), DateQText(plan::DueCalendar(plan).FirstDue())},
       {QStringLiteral("首月月供"), MoneyText(f.first_payment, false)},
       {QStringLiteral("利息总额"), MoneyText(f.interest, false)},
       {QStringLiteral("还款总额"), MoneyText(f.repayment, false)},

@@ -5,9 +5,9 @@
 #include <QString>
 #include <memory>
 
-#include "PlanResult.h"
 #include "PlanTableModels.h"
 #include "ScheduleCsvExport.h"
+#include "gjj/plan/PlanResult.h"
 
 namespace gjj {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "FileErrors.h"
-#include "JsonTree.h"
-#include "PlanFile.h"
-#include "TextFile.h"
+#include "gjj/planfile/JsonTree.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/rates/TextFile.h"
 
 namespace gjj {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <exception>
 
-#include "PlanEngine.h"
-#include "PlanRules.h"
+#include "gjj/plan/PlanEngine.h"
+#include "gjj/planfile/PlanRules.h"
 
 namespace gjj {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "PlanErrors.h"
-#include "PlanResult.h"
-#include "RateTable.h"
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/RateTable.h"
+#include "gjj/planfile/PlanErrors.h"
 
 namespace gjj {
 

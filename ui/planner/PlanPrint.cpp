@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QTextDocument>
 
-#include "PlanDates.h"
 #include "PlanFigures.h"
 #include "PlanNames.h"
 #include "PlanTableModels.h"
+#include "gjj/plan/DueCalendar.h"
 
 namespace gjj {
 
@@ -19,7 +19,7 @@ std::unique_ptr<QTextDocument> MakePlanDocument(
                      .arg(OneLineName(QString::fromStdString(plan.name)).toHtmlEscaped());
   const std::pair<QString, QString> lines[] = {
       {QStringLiteral("放款日"), DateQText(plan.start)},
-      {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
+      {QStringLiteral("首次还款日"), DateQText(plan::DueCalendar(plan).FirstDue())},
       {QStringLiteral("首月月供"), GroupedFenText(f.first_payment)},
       {QStringLiteral("利息总额"), GroupedFenText(f.interest)},
       {QStringLiteral("还款总额"), GroupedFenText(f.repayment)},

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "PlanResult.h"
+#include "gjj/plan/PlanResult.h"
 
 class QLabel;
 class QLineEdit;

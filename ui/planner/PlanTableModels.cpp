@@ -1,7 +1,7 @@
 #include "PlanTableModels.h"
 
-#include "PlanCaptions.h"
 #include "PlanFigures.h"
+#include "gjj/plan/PlanCaptions.h"
 
 namespace gjj {
 namespace {

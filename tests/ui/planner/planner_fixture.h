@@ -14,10 +14,10 @@
 #include "EventDialog.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
-#include "PlanText.h"
 #include "PlannerDialogs.h"
 #include "PlannerRates.h"
 #include "PlannerWindow.h"
+#include "gjj/plan/PlanText.h"
 #include "ui_test_support.h"
 
 namespace gjj::ui_test {

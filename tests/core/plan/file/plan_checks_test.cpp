@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "PlanErrors.h"
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanRules.h"
+#include "gjj/planfile/PlanErrors.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanRules.h"
 
 namespace gjj::plan::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
+#include "gjj/planfile/PlanFile.h"
 
 namespace gjj::plan::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "PlanErrors.h"
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
+#include "gjj/planfile/PlanErrors.h"
+#include "gjj/planfile/PlanFile.h"
 
 namespace gjj::plan::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanText.h"
-#include "RateLayers.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/rates/RateLayers.h"
 
 namespace gjj::plan::testing {
 namespace {
