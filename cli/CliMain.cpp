@@ -15,10 +15,10 @@
 #include "LoanFields.h"
 #include "OutputBuffer.h"
 #include "PlanCommand.h"
-#include "PlanEngine.h"
 #include "Schedule.h"
 #include "ScheduleWriters.h"
 #include "Separators.h"
+#include "gjj/plan/PlanEngine.h"
 
 namespace gjj::cli {
 namespace {

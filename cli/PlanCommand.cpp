@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "ExitCodes.h"
-#include "PlanFile.h"
-#include "PlanWording.h"
 #include "PlanWriters.h"
-#include "RateLayers.h"
-#include "TextFile.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanWording.h"
+#include "gjj/rates/RateLayers.h"
+#include "gjj/rates/TextFile.h"
 
 namespace gjj::cli {
 namespace {

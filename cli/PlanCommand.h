@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CliOptions.h"
-#include "PlanResult.h"
-#include "RateTable.h"
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/RateTable.h"
 
 namespace gjj::cli {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "CsvText.h"
-#include "PlanCaptions.h"
-#include "PlanColumns.h"
-#include "PlanText.h"
 #include "TextEscapes.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanColumns.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::cli {
 namespace {

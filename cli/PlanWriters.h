@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "PlanResult.h"
+#include "gjj/plan/PlanResult.h"
 
 namespace gjj::cli {
 

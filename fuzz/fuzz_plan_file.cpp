@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "PlanChecks.h"
-#include "PlanEngine.h"
-#include "PlanFile.h"
-#include "PlanWording.h"
+#include "gjj/plan/PlanEngine.h"
+#include "gjj/planfile/PlanChecks.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace {
 

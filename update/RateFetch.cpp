@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "AtomicFile.h"
-#include "PlanFile.h"
-#include "PlanRules.h"
-#include "PlanText.h"
-#include "PlanWording.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanRules.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj {
 namespace {

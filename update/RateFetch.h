@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HttpFetch.h"
-#include "RateLayers.h"
+#include "gjj/rates/RateLayers.h"
 
 namespace gjj {
 

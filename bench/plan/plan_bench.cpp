@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "PlanDates.h"
-#include "PlanEngine.h"
-#include "PlanText.h"
 #include "RecordingReporter.h"
+#include "gjj/plan/PlanDates.h"
+#include "gjj/plan/PlanEngine.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::plan {
 namespace {

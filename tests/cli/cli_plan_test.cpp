@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "CliProcess.h"
-#include "PlanFile.h"
-#include "PlanText.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanFile.h"
 
 namespace gjj::cli::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "CliProcess.h"
 #include "ExitCodes.h"
 #include "PlanWriters.h"
-#include "RateLayers.h"
+#include "gjj/rates/RateLayers.h"
 
 namespace gjj::cli {
 namespace {

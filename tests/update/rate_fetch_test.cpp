@@ -11,9 +11,9 @@
 #include <string>
 
 #include "LoopbackServer.h"
-#include "PlanText.h"
 #include "RateFetch.h"
 #include "UpdateFlow.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj {
 namespace {

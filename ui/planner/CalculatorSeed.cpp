@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "PlanFigures.h"
-#include "PlanRules.h"
+#include "gjj/planfile/PlanRules.h"
 
 namespace gjj {
 

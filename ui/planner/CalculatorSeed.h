@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 namespace gjj {
 

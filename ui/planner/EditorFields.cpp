@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "PlanLimits.h"
-#include "PlanWording.h"
+#include "gjj/plan/PlanLimits.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj {
 namespace {

@@ -15,13 +15,13 @@
 #include "EditorFields.h"
 #include "ErrorReport.h"
 #include "MoneyField.h"
-#include "PlanCaptions.h"
-#include "PlanChecks.h"
 #include "PlanFigures.h"
-#include "PlanLimits.h"
 #include "PlanOutcome.h"
 #include "PlannerStyle.h"
 #include "WindowWording.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanLimits.h"
+#include "gjj/planfile/PlanChecks.h"
 
 namespace gjj {
 namespace {

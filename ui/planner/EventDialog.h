@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 class QComboBox;
 class QDialogButtonBox;

@@ -11,13 +11,14 @@
 
 #include "ErrorReport.h"
 #include "EventDialog.h"
-#include "PlanCaptions.h"
-#include "PlanDates.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
-#include "PlanLimits.h"
 #include "PlannerClock.h"
 #include "PlannerStyle.h"
+#include "gjj/plan/DueCalendar.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanDates.h"
+#include "gjj/plan/PlanLimits.h"
 
 namespace gjj {
 
@@ -148,11 +149,12 @@ plan::Date EventList::NewEventDate() const {
   const plan::Plan& plan = document_->Plan();
   const plan::Date today = ToPlanDate(PlannerToday());
   // A year from now, on a due date: the usual moment people think of prepaying.
+  const plan::DueCalendar calendar(plan);
   for (long k = 1; k <= plan::rules::kMaxMonths; ++k) {
-    const plan::Date due = plan::DueDate(plan, k);
+    const plan::Date due = calendar.Due(k);
     if (due > today) {
       const long last = plan.parts.empty() ? k : std::max(1, plan.parts.front().months);
-      return plan::DueDate(plan, std::min(k + 11, std::max(k, last)));
+      return calendar.Due(std::min(k + 11, std::max(k, last)));
     }
   }
   return plan.start;

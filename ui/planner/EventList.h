@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 class QLabel;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 class QComboBox;
 class QLineEdit;

@@ -18,12 +18,12 @@
 #include "EditorFields.h"
 #include "ErrorReport.h"
 #include "MoneyField.h"
-#include "PlanCaptions.h"
 #include "PlanDocument.h"
-#include "PlanEdits.h"
 #include "PlanFigures.h"
-#include "PlanLimits.h"
 #include "PlannerStyle.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanLimits.h"
+#include "gjj/planfile/PlanEdits.h"
 
 namespace gjj {
 namespace {

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "FieldError.h"
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
+#include "gjj/planfile/FieldError.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <QGridLayout>
 
 #include "DeferredViews.h"
-#include "PlanCaptions.h"
+#include "gjj/plan/PlanCaptions.h"
 
 namespace gjj {
 namespace {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "PlanResult.h"
+#include "gjj/plan/PlanResult.h"
 
 class QGridLayout;
 

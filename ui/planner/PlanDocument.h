@@ -8,7 +8,7 @@
 #include <QUndoStack>
 #include <functional>
 
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 namespace gjj {
 

@@ -19,11 +19,12 @@
 #include "ErrorReport.h"
 #include "EventList.h"
 #include "PartEditor.h"
-#include "PlanDates.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
 #include "PlannerStyle.h"
 #include "WindowWording.h"
+#include "gjj/plan/DueCalendar.h"
+#include "gjj/plan/PlanDates.h"
 
 namespace gjj {
 namespace {
@@ -217,7 +218,8 @@ void PlanEditor::FirstDueEdited() {
   emit inputErrorsChanged();
   if (!run_start_) run_start_ = document_->Plan();
   const std::optional<plan::Date> before = run_start_->first_due;
-  const plan::Date date = typed ? ToPlanDate(*typed) : plan::FirstDue(document_->Plan());
+  const plan::Date date =
+      typed ? ToPlanDate(*typed) : plan::DueCalendar(document_->Plan()).FirstDue();
   EditRun(QStringLiteral("更改首次还款日"), QStringLiteral("first_due"), [&](plan::Plan& p) {
     if (first_due_unparsed_) {
       p.first_due = before;
@@ -299,7 +301,8 @@ void PlanEditor::Load() {
       ShowPlannerMessage(*first_due_msg_, first_due->Edit(), {});
     }
     if (!first_due_unparsed_)
-      first_due->setDate(ToQDate(plan.first_due ? *plan.first_due : plan::FirstDue(plan)));
+      first_due->setDate(
+          ToQDate(plan.first_due ? *plan.first_due : plan::DueCalendar(plan).FirstDue()));
   }
   SyncParts(plan.parts);
   shown_parts_ = plan.parts;

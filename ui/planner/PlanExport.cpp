@@ -1,11 +1,12 @@
 #include "PlanExport.h"
 
-#include "PlanDates.h"
 #include "PlanFigures.h"
 #include "PlanNames.h"
 #include "PlanTableModels.h"
 #include "PlannerClock.h"
 #include "ScheduleClipboard.h"
+#include "gjj/plan/DueCalendar.h"
+#include "gjj/plan/PlanDates.h"
 
 namespace gjj {
 
@@ -13,7 +14,7 @@ std::vector<std::pair<QString, QString>> PlanFigureLines(const plan::Plan& plan,
                                                          const KeyFigures& f, bool grouped) {
   return {
       {QStringLiteral("放款日"), DateQText(plan.start)},
-      {QStringLiteral("首次还款日"), DateQText(plan::FirstDue(plan))},
+      {QStringLiteral("首次还款日"), DateQText(plan::DueCalendar(plan).FirstDue())},
       {QStringLiteral("首月月供"), MoneyText(f.first_payment, grouped)},
       {QStringLiteral("利息总额"), MoneyText(f.interest, grouped)},
       {QStringLiteral("还款总额"), MoneyText(f.repayment, grouped)},

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "PlanFigures.h"
-#include "PlanResult.h"
 #include "PlanTableModels.h"
 #include "ScheduleCsvExport.h"
+#include "gjj/plan/PlanResult.h"
 
 namespace gjj {
 

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <algorithm>
 
-#include "PlanText.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj {
 namespace {

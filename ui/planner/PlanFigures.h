@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "PlanResult.h"
+#include "gjj/plan/PlanResult.h"
 
 namespace gjj {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "AtomicFile.h"
-#include "PlanFile.h"
-#include "TextFile.h"
 #include "WindowWording.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/rates/TextFile.h"
 
 namespace gjj {
 QString PlanFileProblem::Text(const QString& path) const {

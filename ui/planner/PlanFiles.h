@@ -6,8 +6,8 @@
 #include <QString>
 #include <variant>
 
-#include "PlanTypes.h"
-#include "RateTable.h"
+#include "gjj/plan/PlanTypes.h"
+#include "gjj/plan/RateTable.h"
 
 namespace gjj {
 

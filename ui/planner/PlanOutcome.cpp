@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "PlanEdits.h"
+#include "gjj/planfile/PlanEdits.h"
 
 namespace gjj {
 

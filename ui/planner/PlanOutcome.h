@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "PlanChecks.h"
-#include "PlanResult.h"
-#include "RateTable.h"
 #include "WindowWording.h"
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/RateTable.h"
+#include "gjj/planfile/PlanChecks.h"
 
 namespace gjj {
 

@@ -2,11 +2,11 @@
 
 #include <QTextDocument>
 
-#include "PlanDates.h"
 #include "PlanFigures.h"
 #include "PlanNames.h"
 #include "PlanTableModels.h"
 #include "PlannerClock.h"
+#include "gjj/plan/PlanDates.h"
 
 namespace gjj {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "PlanExport.h"
-#include "PlanResult.h"
+#include "gjj/plan/PlanResult.h"
 
 class QPagedPaintDevice;
 class QTextDocument;

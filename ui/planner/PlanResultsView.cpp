@@ -13,13 +13,13 @@
 #include "Accessibility.h"
 #include "ErrorReport.h"
 #include "PlanCharts.h"
-#include "PlanColumns.h"
 #include "PlanFigures.h"
 #include "PlanTableModels.h"
 #include "PlannerStyle.h"
 #include "RatesUpdateBar.h"
 #include "ScenarioComparison.h"
 #include "ScheduleView.h"
+#include "gjj/plan/PlanColumns.h"
 
 namespace gjj {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "PlanResult.h"
 #include "PlanTableModels.h"
+#include "gjj/plan/PlanResult.h"
 
 class QLabel;
 class QLineEdit;

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <variant>
 
-#include "PlanCaptions.h"
-#include "PlanColumns.h"
 #include "PlanFigures.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanColumns.h"
 
 namespace gjj {
 namespace {

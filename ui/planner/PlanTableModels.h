@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "PlanResult.h"
+#include "gjj/plan/PlanResult.h"
 
 namespace gjj {
 

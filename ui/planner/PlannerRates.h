@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "RateLayers.h"
-#include "RateTable.h"
+#include "gjj/plan/RateTable.h"
+#include "gjj/rates/RateLayers.h"
 
 namespace gjj {
 

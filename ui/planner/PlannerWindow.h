@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PlanOutcome.h"
-#include "PlanTypes.h"
+#include "gjj/plan/PlanTypes.h"
 
 class QAction;
 class QKeyEvent;

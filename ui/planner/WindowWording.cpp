@@ -1,7 +1,7 @@
 #include "WindowWording.h"
 
-#include "PlanLimits.h"
-#include "PlanWording.h"
+#include "gjj/plan/PlanLimits.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj {
 namespace {

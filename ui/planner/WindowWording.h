@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "FieldError.h"
+#include "gjj/planfile/FieldError.h"
 
 namespace gjj {
 

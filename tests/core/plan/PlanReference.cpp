@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "PlanText.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::plan::testing {
 

@@ -4,8 +4,8 @@
 // against it; it shares no code with the engine.
 #pragma once
 
-#include "PlanResult.h"
-#include "RateTable.h"
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/RateTable.h"
 
 namespace gjj::plan::testing {
 

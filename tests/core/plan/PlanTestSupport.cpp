@@ -5,8 +5,8 @@
 #include <sstream>
 #include <type_traits>
 
-#include "PlanCaptions.h"
-#include "PlanText.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::plan::testing {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "PlanResult.h"
-#include "RateTable.h"
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/RateTable.h"
 
 namespace gjj::plan::testing {
 

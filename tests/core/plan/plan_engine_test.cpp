@@ -1,7 +1,7 @@
 // Worked plans. Every plan is compared in full with the exact rational model, and its key
 // figures with values worked out by hand (exact fractions, rounded half away from zero), shown
 // in the comments. i = R / 1200 throughout.
-#include "PlanEngine.h"
+#include "gjj/plan/PlanEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "PlanCaptions.h"
 #include "PlanReference.h"
 #include "PlanTestSupport.h"
-#include "PlanText.h"
+#include "gjj/plan/PlanCaptions.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::plan::testing {
 namespace {

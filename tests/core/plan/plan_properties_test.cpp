@@ -9,14 +9,19 @@
 #include <string>
 #include <variant>
 
-#include "PlanDates.h"
-#include "PlanEngine.h"
 #include "PlanReference.h"
 #include "PlanTestSupport.h"
-#include "PlanText.h"
+#include "gjj/plan/DueCalendar.h"
+#include "gjj/plan/PlanDates.h"
+#include "gjj/plan/PlanEngine.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::plan::testing {
 namespace {
+
+Date DueDate(const Plan& plan, long k) {
+  return DueCalendar(plan).Due(k);
+}
 
 class PlanGenerator {
  public:

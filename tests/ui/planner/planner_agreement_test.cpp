@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "PlanExport.h"
-#include "PlanFile.h"
 #include "PlanResultsView.h"
 #include "PlanTableModels.h"
 #include "ScheduleView.h"
+#include "gjj/planfile/PlanFile.h"
 #include "planner_fixture.h"
 
 namespace gjj::ui_test {

@@ -14,9 +14,9 @@
 
 #include "DialogFolders.h"
 #include "PlanEditor.h"
-#include "PlanFile.h"
 #include "PlanFiles.h"
 #include "fifo_feeder.h"
+#include "gjj/planfile/PlanFile.h"
 #include "planner_fixture.h"
 
 namespace gjj::ui_test {

@@ -14,11 +14,11 @@
 #include "EventDialog.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
-#include "PlanText.h"
 #include "PlannerClock.h"
 #include "PlannerDialogs.h"
 #include "PlannerRates.h"
 #include "PlannerWindow.h"
+#include "gjj/plan/PlanText.h"
 #include "ui_test_support.h"
 
 namespace gjj::ui_test {

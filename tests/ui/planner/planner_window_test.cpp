@@ -14,9 +14,9 @@
 #include <QToolButton>
 
 #include "PlanEditor.h"
-#include "PlanFile.h"
 #include "PlanResultsView.h"
 #include "ScheduleView.h"
+#include "gjj/planfile/PlanFile.h"
 #include "planner_fixture.h"
 
 namespace gjj::ui_test {

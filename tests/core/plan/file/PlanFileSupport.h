@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "PlanFile.h"
+#include "gjj/planfile/PlanFile.h"
 
 namespace gjj::plan::testing {
 

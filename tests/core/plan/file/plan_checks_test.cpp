@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "PlanChecks.h"
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanRules.h"
-#include "PlanWording.h"
+#include "gjj/planfile/PlanChecks.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanRules.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {

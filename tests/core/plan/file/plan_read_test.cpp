@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanWording.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {

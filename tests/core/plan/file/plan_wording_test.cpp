@@ -7,12 +7,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanKeys.h"
-#include "PlanLimits.h"
-#include "PlanRules.h"
-#include "PlanWording.h"
+#include "gjj/plan/PlanKeys.h"
+#include "gjj/plan/PlanLimits.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanRules.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {

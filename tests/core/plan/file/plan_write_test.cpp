@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "PlanChecks.h"
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanWording.h"
+#include "gjj/planfile/PlanChecks.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanWording.h"
 
 namespace gjj::plan::testing {
 namespace {

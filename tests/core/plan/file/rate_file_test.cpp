@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "PlanFile.h"
 #include "PlanFileSupport.h"
-#include "PlanText.h"
-#include "PlanWording.h"
-#include "RateLayers.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanFile.h"
+#include "gjj/planfile/PlanWording.h"
+#include "gjj/rates/RateLayers.h"
 
 namespace gjj::plan::testing {
 namespace {

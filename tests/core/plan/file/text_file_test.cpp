@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "RateLayers.h"
-#include "TextFile.h"
+#include "gjj/rates/RateLayers.h"
+#include "gjj/rates/TextFile.h"
 
 namespace gjj::plan {
 namespace {

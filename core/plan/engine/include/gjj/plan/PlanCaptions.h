@@ -1,0 +1,46 @@
+// The words every view of a plan uses (the command line, the planner window, their exports), in
+// one place so the views do not drift apart.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "gjj/plan/PlanKeys.h"
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/PlanTypes.h"
+
+namespace gjj::plan {
+
+inline constexpr KeyEntry<PartKind> kKindCaptions[] = {{"公积金", PartKind::Provident},
+                                                       {"商业", PartKind::Commercial}};
+inline constexpr KeyEntry<Method> kMethodCaptions[] = {{"等额本息", Method::Installment},
+                                                       {"等额本金", Method::Principal}};
+inline constexpr KeyEntry<Strategy> kStrategyCaptions[] = {{"缩短年限", Strategy::Shorten},
+                                                           {"减少月供", Strategy::Lower}};
+
+// The tables hold string literals, so data() is a terminated C string.
+inline constexpr const char* KindCaption(PartKind kind) {
+  return KeyOf(kKindCaptions, kind).data();
+}
+inline constexpr const char* MethodCaption(Method method) {
+  return KeyOf(kMethodCaptions, method).data();
+}
+inline constexpr const char* StrategyCaption(Strategy strategy) {
+  return KeyOf(kStrategyCaptions, strategy).data();
+}
+inline constexpr const char* KindKey(PartKind kind) {
+  return KeyOf(kKindKeys, kind).data();
+}
+inline constexpr const char* MethodKey(Method method) {
+  return KeyOf(kMethodKeys, method).data();
+}
+// Parts are numbered from 1 for people: "贷款1", "贷款2".
+inline std::string PartCaption(int part) {
+  return "贷款" + std::to_string(part + 1);
+}
+
+// A row's note in words: "提前还款 贷款2 200000.00 缩短年限", "利率调整 贷款2 3.35% → 3.10%".
+std::string NoteText(const RowNote& note);
+
+}  // namespace gjj::plan

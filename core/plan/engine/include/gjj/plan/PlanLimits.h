@@ -1,0 +1,36 @@
+// Every limit of a plan and of the files that hold plans and rates, in one place: the readers'
+// rules, their messages, the planner's fields and the engine's checks all read these.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "gjj/plan/PlanTypes.h"
+
+namespace gjj::plan::rules {
+
+// The only version of the plan and rate file formats this program reads and writes.
+inline constexpr std::int64_t kFileVersion = 1;
+
+// Every date written in a plan or rate file lies in this window.
+inline constexpr Date kFirstDay{std::chrono::year{1990}, std::chrono::January, std::chrono::day{1}};
+inline constexpr Date kLastDay{std::chrono::year{2100}, std::chrono::December,
+                               std::chrono::day{31}};
+
+inline constexpr Fen kMaxAmountFen = Fen{100'000'000'000} * 100;
+inline constexpr int kMaxMonths = 1200;
+// Far beyond any real combined loan; keeps a plan's rows (parts x months) within a few MiB.
+inline constexpr std::size_t kMaxParts = 100;
+inline constexpr std::int64_t kMaxRateE4 = 100 * kRateScale;  // 100 %
+inline constexpr int kMaxSpreadBp = 1000;
+inline constexpr int kMoneyDecimals = 2;
+inline constexpr int kRateDecimals = 4;
+
+// The largest plan or rate file read: far beyond any real plan, small enough to hold at once.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+// A JSON text's nesting and number of values, so no input can exhaust the stack or the memory.
+inline constexpr std::size_t kMaxJsonDepth = 32;
+inline constexpr std::size_t kMaxJsonValues = std::size_t{1} << 18;
+
+}  // namespace gjj::plan::rules

@@ -1,0 +1,63 @@
+#include "gjj/planfile/PlanChecks.h"
+
+#include "Utf8Text.h"
+#include "gjj/plan/Overloaded.h"
+#include "gjj/planfile/PlanRules.h"
+
+namespace gjj::plan {
+
+using namespace rules;
+
+std::vector<FieldError> CrossCheckPlan(const Plan& plan, const RateTable& rates) {
+  return CrossCheck(plan, rates, PlanReadable{});
+}
+
+std::vector<FieldError> CheckPlanFields(const Plan& plan) {
+  std::vector<FieldError> errors;
+  auto check = [&](bool ok, FieldPath path, Rule rule) {
+    if (!ok) errors.push_back({.rule = rule, .path = std::move(path)});
+  };
+  auto check_date = [&](Date d, FieldPath path, Rule rule) {
+    if (!DateOk(d)) errors.push_back({.rule = rule, .path = std::move(path), .date = d});
+  };
+  const auto key = [](std::string_view k) { return Child({}, k); };
+  check(FirstInvalidUtf8(plan.name) == plan.name.size(), key("name"), Rule::kNameUtf8);
+  check_date(plan.start, key("start"), Rule::kStart);
+  if (plan.first_due) check_date(*plan.first_due, key("first_due"), Rule::kFirstDue);
+  check(!plan.parts.empty() && plan.parts.size() <= kMaxParts, key("parts"), Rule::kParts);
+  for (std::size_t k = 0; k < plan.parts.size(); ++k) {
+    const Part& part = plan.parts[k];
+    const FieldPath path = ItemPath(List::kParts, k);
+    check(AmountOk(part.amount), Child(path, "amount"), Rule::kAmount);
+    check(MonthsOk(part.months), Child(path, "months"), Rule::kMonths);
+    std::visit(Overloaded{[&](const FixedRate& fixed) {
+                            check(RateOk(fixed.annual.e4), Child(Child(path, "rate"), "fixed"),
+                                  Rule::kPercent);
+                          },
+                          [&](const LprRate& lpr) {
+                            check(SpreadOk(lpr.spread_bp), Child(Child(path, "rate"), "spread_bp"),
+                                  Rule::kSpread);
+                          },
+                          [](const ProvidentRate&) {}},
+               part.rate);
+  }
+  for (std::size_t k = 0; k < plan.events.size(); ++k) {
+    const Event& event = plan.events[k];
+    const FieldPath path = ItemPath(List::kEvents, k);
+    check_date(event.date, Child(path, "date"), Rule::kEventDate);
+    std::visit(Overloaded{[&](const Prepay& prepay) {
+                            check(AmountOk(prepay.amount), Child(path, "prepay"), Rule::kPrepay);
+                          },
+                          [&](const RateChange& change) {
+                            check(RateOk(change.annual.e4), Child(path, "rate"), Rule::kPercent);
+                          },
+                          [&](const SpreadChange& spread) {
+                            check(SpreadOk(spread.spread_bp), Child(path, "spread_bp"),
+                                  Rule::kSpread);
+                          }},
+               event.action);
+  }
+  return errors;
+}
+
+}  // namespace gjj::plan

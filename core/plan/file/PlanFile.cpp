@@ -1,0 +1,531 @@
+#include "gjj/planfile/PlanFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "gjj/plan/Overloaded.h"
+#include "gjj/plan/PlanKeys.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/JsonTree.h"
+#include "gjj/planfile/PlanRules.h"
+
+namespace gjj::plan {
+namespace {
+
+using json::Kind;
+using json::Value;
+using namespace rules;
+
+// The problem met first in the document among those found so far.
+class Problems {
+ public:
+  void Add(std::size_t at, FieldError error) {
+    if (!first_ || at < first_->first) first_.emplace(at, std::move(error));
+  }
+  void Add(std::size_t at, FieldPath path, Rule rule) {
+    Add(at, FieldError{.rule = rule, .path = std::move(path)});
+  }
+  bool Any() const { return first_.has_value(); }
+  FieldError First() const { return first_->second; }
+
+ private:
+  std::optional<std::pair<std::size_t, FieldError>> first_;
+};
+
+// The members of one object: unknown and duplicate keys are reported as they are met; lookups
+// take the first of duplicated keys and remember where each value was, for the checks that tie
+// fields together.
+class Fields {
+ public:
+  Fields(const Value& object, FieldPath path, const std::vector<std::string_view>& allowed,
+         Problems& problems, std::map<std::string, std::size_t>* places = nullptr)
+      : object_(object), path_(std::move(path)), problems_(problems), places_(places) {
+    for (const json::Member& m : object.members) {
+      if (std::find(allowed.begin(), allowed.end(), m.key) == allowed.end())
+        problems_.Add(m.at, {.rule = Rule::kUnknownKey, .path = Path(m.key), .text = m.key});
+      else if (m.duplicate)
+        problems_.Add(m.at, {.rule = Rule::kDuplicateKey, .path = Path(m.key), .text = m.key});
+    }
+  }
+
+  const Value* Find(std::string_view key) const {
+    for (const json::Member& m : object_.members) {
+      if (m.key == key) {
+        if (places_ != nullptr) (*places_)[ToString(Path(key))] = m.value.at;
+        return &m.value;
+      }
+    }
+    return nullptr;
+  }
+  // The value, or nullptr with the missing key reported where the object closes.
+  const Value* Required(std::string_view key) const {
+    const Value* v = Find(key);
+    if (v == nullptr)
+      problems_.Add(object_.end,
+                    {.rule = Rule::kMissingKey, .path = Path(key), .text = std::string(key)});
+    return v;
+  }
+  FieldPath Path(std::string_view key) const { return Child(path_, key); }
+  Problems& problems() const { return problems_; }
+
+ private:
+  const Value& object_;
+  FieldPath path_;
+  Problems& problems_;
+  std::map<std::string, std::size_t>* places_;
+};
+
+// Readers of one field: the value when it keeps its rule, else nullopt with the problem reported.
+// A missing value (nullptr) was reported by Fields::Required already.
+struct FieldReader {
+  const Fields& fields;
+
+  const Value* Get(std::string_view key, bool required) const {
+    return required ? fields.Required(key) : fields.Find(key);
+  }
+  template <typename T>
+  std::optional<T> Fail(const Value& v, std::string_view key, Rule rule,
+                        std::optional<Date> date = std::nullopt) const {
+    fields.problems().Add(v.at, {.rule = rule, .path = fields.Path(key), .date = date});
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Text(std::string_view key, Rule message, bool required = true) const {
+    const Value* v = Get(key, required);
+    if (v == nullptr) return std::nullopt;
+    if (v->kind != Kind::String) return Fail<std::string>(*v, key, message);
+    return v->text;
+  }
+  std::optional<std::int64_t> Integer(std::string_view key, Rule message,
+                                      bool (*ok)(std::int64_t)) const {
+    const Value* v = Get(key, true);
+    if (v == nullptr) return std::nullopt;
+    if (v->kind != Kind::Integer || (ok != nullptr && !ok(v->integer)))
+      return Fail<std::int64_t>(*v, key, message);
+    return v->integer;
+  }
+  std::optional<std::int64_t> Scaled(std::string_view key, Rule message, int decimals,
+                                     bool (*ok)(std::int64_t)) const {
+    const Value* v = Get(key, true);
+    if (v == nullptr) return std::nullopt;
+    const auto scaled = v->kind == Kind::String ? ParseScaled(v->text, decimals) : std::nullopt;
+    if (!scaled || !ok(*scaled)) return Fail<std::int64_t>(*v, key, message);
+    return scaled;
+  }
+  std::optional<Date> DateField(std::string_view key, Rule message, bool required = true) const {
+    const Value* v = Get(key, required);
+    if (v == nullptr) return std::nullopt;
+    const auto date = v->kind == Kind::String ? ParseDateShape(v->text) : std::nullopt;
+    if (!date) return Fail<Date>(*v, key, message);
+    if (!DateOk(*date)) return Fail<Date>(*v, key, message, *date);
+    return date;
+  }
+  template <typename E, std::size_t N>
+  std::optional<E> Choice(std::string_view key, Rule message,
+                          const KeyEntry<E> (&choices)[N]) const {
+    const Value* v = Get(key, true);
+    if (v == nullptr) return std::nullopt;
+    if (v->kind == Kind::String)
+      if (const auto e = FromKey(choices, v->text)) return e;
+    return Fail<E>(*v, key, message);
+  }
+};
+
+bool AnyInteger(std::int64_t) {
+  return true;
+}
+
+void CheckHeader(const FieldReader& read, const char* format, Rule format_rule) {
+  const Value* v = read.fields.Required("format");
+  if (v != nullptr && !(v->kind == Kind::String && v->text == format))
+    read.Fail<int>(*v, "format", format_rule);
+  const Value* version = read.fields.Required("version");
+  if (version == nullptr || (version->kind == Kind::Integer && version->integer == kFileVersion))
+    return;
+  if (version->kind == Kind::Integer && version->integer > kFileVersion) {
+    // A clamped integer keeps its digits as written.
+    read.fields.problems().Add(
+        version->at,
+        {.rule = Rule::kNewerVersion,
+         .path = read.fields.Path("version"),
+         .text = version->text.empty() ? std::to_string(version->integer) : version->text});
+    return;
+  }
+  read.Fail<int>(*version, "version", Rule::kVersion);
+}
+
+// Among the keys of an object, the choice keys present (duplicates not counted again): the first
+// is the choice, read as usual; a second one is reported where it stands, none where the object
+// closes. `single` tells whether the choice was the only one.
+struct OneChoice {
+  std::optional<std::string_view> key;
+  bool single = false;
+};
+template <std::size_t N>
+OneChoice OneOf(const Value& object, const FieldPath& path, const std::string_view (&choices)[N],
+                Rule none_message, Rule two_message, Problems& problems) {
+  OneChoice choice;
+  for (const json::Member& m : object.members) {
+    if (m.duplicate ||
+        std::find(std::begin(choices), std::end(choices), m.key) == std::end(choices))
+      continue;
+    if (choice.key) {
+      problems.Add(m.at, path, two_message);
+      choice.single = false;
+      return choice;
+    }
+    choice = {m.key, true};
+  }
+  if (!choice.key) problems.Add(object.end, path, none_message);
+  return choice;
+}
+
+struct PlanReader {
+  Problems problems;
+  std::map<std::string, std::size_t> places;
+  PlanReadable readable;
+
+  std::optional<RateModel> ReadRate(const Value& v, const FieldPath& path) {
+    if (v.kind != Kind::Object) {
+      problems.Add(v.at, path, Rule::kRateObject);
+      return std::nullopt;
+    }
+    const OneChoice choice =
+        OneOf(v, path, kRateModelKeys, Rule::kNoModel, Rule::kTwoModels, problems);
+    const auto model = choice.key;
+    // With two models every key of either is allowed: the second model is the problem.
+    std::vector<std::string_view> keys = {"fixed", "lpr", "spread_bp", "reprice", "provident"};
+    if (choice.single && model == KeyOfModel<FixedRate>()) keys = {"fixed"};
+    if (choice.single && model == KeyOfModel<LprRate>()) keys = {"lpr", "spread_bp", "reprice"};
+    if (choice.single && model == KeyOfModel<ProvidentRate>()) keys = {"provident"};
+    const Fields fields(v, path, keys, problems);
+    const FieldReader read{fields};
+    if (model == KeyOfModel<FixedRate>()) {
+      const auto e4 = read.Scaled("fixed", Rule::kPercent, kRateDecimals, RateOk);
+      if (e4 && choice.single) return FixedRate{Rate{*e4}};
+    } else if (model == KeyOfModel<LprRate>()) {
+      const auto tenor = read.Choice("lpr", Rule::kTenor, kTenorKeys);
+      const auto spread = read.Integer("spread_bp", Rule::kSpread, SpreadOk);
+      const auto reprice = read.Choice("reprice", Rule::kReprice, kRepriceKeys);
+      if (tenor && spread && reprice && choice.single)
+        return LprRate{*tenor, static_cast<int>(*spread), *reprice};
+    } else if (model == KeyOfModel<ProvidentRate>()) {
+      const auto home = read.Choice("provident", Rule::kHome, kHomeKeys);
+      if (home && choice.single) return ProvidentRate{*home};
+    }
+    return std::nullopt;
+  }
+
+  Part ReadPart(const Value& v, std::size_t k) {
+    Part part;
+    auto& ok = readable.part.emplace_back();
+    const FieldPath path = ItemPath(List::kParts, k);
+    if (v.kind != Kind::Object) {
+      problems.Add(v.at, path, Rule::kPart);
+      ok = {false, false};
+      return part;
+    }
+    const Fields fields(v, path, {"kind", "amount", "months", "method", "rate"}, problems, &places);
+    const FieldReader read{fields};
+    part.kind = read.Choice("kind", Rule::kKind, kKindKeys).value_or(PartKind::Commercial);
+    part.amount = read.Scaled("amount", Rule::kAmount, kMoneyDecimals, AmountOk).value_or(0);
+    const auto months = read.Integer("months", Rule::kMonths, MonthsOk);
+    ok.months = months.has_value();
+    part.months = static_cast<int>(months.value_or(0));
+    part.method = read.Choice("method", Rule::kMethod, kMethodKeys).value_or(Method::Installment);
+    const Value* rate = fields.Required("rate");
+    const auto model = rate != nullptr ? ReadRate(*rate, fields.Path("rate")) : std::nullopt;
+    ok.rate = model.has_value();
+    if (model) part.rate = *model;
+    return part;
+  }
+
+  Event ReadEvent(const Value& v, std::size_t k) {
+    Event event;
+    auto& ok = readable.event.emplace_back();
+    const FieldPath path = ItemPath(List::kEvents, k);
+    if (v.kind != Kind::Object) {
+      problems.Add(v.at, path, Rule::kEvent);
+      ok = {false, false, false};
+      return event;
+    }
+    const OneChoice choice =
+        OneOf(v, path, kEventActionKeys, Rule::kAction, Rule::kAction, problems);
+    const auto action = choice.key;
+    std::vector<std::string_view> keys = {"date",     "part", "prepay",
+                                          "strategy", "rate", "spread_bp"};
+    if (choice.single && action == KeyOfAction<Prepay>())
+      keys = {"date", "part", "prepay", "strategy"};
+    if (choice.single && action == KeyOfAction<RateChange>()) keys = {"date", "part", "rate"};
+    if (choice.single && action == KeyOfAction<SpreadChange>())
+      keys = {"date", "part", "spread_bp"};
+    const Fields fields(v, path, keys, problems, &places);
+    const FieldReader read{fields};
+    const auto date = read.DateField("date", Rule::kEventDate);
+    ok.date = date.has_value();
+    if (date) event.date = *date;
+    const auto part = read.Integer("part", Rule::kPartIndex, AnyInteger);
+    ok.part = part.has_value();
+    // An index beyond int is out of range like any other; -1 says so.
+    if (part) event.part = *part >= 0 && *part <= INT_MAX ? static_cast<int>(*part) : -1;
+    ok.action = choice.single;
+    if (action == KeyOfAction<Prepay>()) {
+      Prepay prepay;
+      prepay.amount = read.Scaled("prepay", Rule::kPrepay, kMoneyDecimals, AmountOk).value_or(0);
+      prepay.strategy =
+          read.Choice("strategy", Rule::kStrategy, kStrategyKeys).value_or(Strategy::Shorten);
+      event.action = prepay;
+    } else if (action == KeyOfAction<RateChange>()) {
+      event.action =
+          RateChange{Rate{read.Scaled("rate", Rule::kPercent, kRateDecimals, RateOk).value_or(0)}};
+    } else if (action == KeyOfAction<SpreadChange>()) {
+      event.action = SpreadChange{
+          static_cast<int>(read.Integer("spread_bp", Rule::kSpread, SpreadOk).value_or(0))};
+    }
+    return event;
+  }
+
+  Plan Read(const Value& root) {
+    Plan plan;
+    const Fields fields(root, {},
+                        {"format", "version", "name", "start", "first_due", "parts", "events"},
+                        problems, &places);
+    const FieldReader read{fields};
+    CheckHeader(read, "gjj-plan", Rule::kPlanFormat);
+    plan.name = read.Text("name", Rule::kName, false).value_or("");
+    const auto start = read.DateField("start", Rule::kStart);
+    readable.start = start.has_value();
+    if (start) plan.start = *start;
+    const Value* first_due = fields.Find("first_due");
+    if (first_due != nullptr) {
+      plan.first_due = read.DateField("first_due", Rule::kFirstDue);
+      readable.first_due = plan.first_due.has_value();
+      if (!plan.first_due) plan.first_due = plan.start;
+    }
+    const Value* parts = fields.Required("parts");
+    readable.parts = parts != nullptr && parts->kind == Kind::Array && !parts->items.empty();
+    if (parts != nullptr && !readable.parts)
+      problems.Add(parts->at, fields.Path("parts"), Rule::kParts);
+    // One part too many is met where it begins; the parts before it are still read, but the
+    // event indexes are not checked against a list cut short.
+    if (readable.parts && parts->items.size() > kMaxParts) {
+      problems.Add(parts->items[kMaxParts].at, fields.Path("parts"), Rule::kParts);
+      for (std::size_t k = 0; k < kMaxParts; ++k)
+        plan.parts.push_back(ReadPart(parts->items[k], k));
+      readable.parts = false;
+    } else if (readable.parts) {
+      for (std::size_t k = 0; k < parts->items.size(); ++k)
+        plan.parts.push_back(ReadPart(parts->items[k], k));
+    }
+    const Value* events = fields.Find("events");
+    if (events != nullptr && events->kind != Kind::Array)
+      problems.Add(events->at, fields.Path("events"), Rule::kEvents);
+    if (events != nullptr && events->kind == Kind::Array)
+      for (std::size_t k = 0; k < events->items.size(); ++k)
+        plan.events.push_back(ReadEvent(events->items[k], k));
+    return plan;
+  }
+};
+
+struct RateReader {
+  Problems problems;
+
+  void ReadSeries(const Value& v, const FieldPath& path, std::vector<RateEntry>& entries) {
+    if (v.kind != Kind::Array) {
+      problems.Add(v.at, path, Rule::kSeriesList);
+      return;
+    }
+    std::optional<Date> previous;
+    for (std::size_t i = 0; i < v.items.size(); ++i) {
+      const Value& item = v.items[i];
+      const FieldPath item_path = At(path, i);
+      if (item.kind != Kind::Array || item.items.size() != 2) {
+        // Met at the value itself, a third element, or the closing bracket of a short pair.
+        const std::size_t at = item.kind != Kind::Array ? item.at
+                               : item.items.size() > 2  ? item.items[2].at
+                                                        : item.end;
+        problems.Add(at, item_path, Rule::kSeriesEntry);
+        previous.reset();
+        continue;
+      }
+      const Value& date_value = item.items[0];
+      const Value& rate_value = item.items[1];
+      auto date = date_value.kind == Kind::String ? ParseDateShape(date_value.text) : std::nullopt;
+      if (!date || !DateOk(*date)) {
+        problems.Add(date_value.at,
+                     {.rule = Rule::kEffective, .path = At(item_path, 0), .date = date});
+        if (date && !date->ok()) date.reset();
+      } else if (previous && !(*previous < *date)) {
+        problems.Add(date_value.at,
+                     {.rule = Rule::kNotAfterPrevious, .path = At(item_path, 0), .date = previous});
+      }
+      // -1 stands for a text that is no rate: it fails RateOk like a rate out of range.
+      const std::int64_t e4 = rate_value.kind == Kind::String
+                                  ? ParseScaled(rate_value.text, kRateDecimals).value_or(-1)
+                                  : -1;
+      if (!RateOk(e4)) problems.Add(rate_value.at, At(item_path, 1), Rule::kPercent);
+      if (date && RateOk(e4)) entries.push_back({*date, Rate{e4}});
+      previous = date;
+    }
+  }
+
+  std::optional<RateSource> ReadSource(const Value& v, const FieldPath& path) {
+    if (v.kind != Kind::Object) {
+      problems.Add(v.at, path, Rule::kSource);
+      return std::nullopt;
+    }
+    const Fields fields(v, path, {"series", "date", "url", "title"}, problems);
+    const FieldReader read{fields};
+    std::optional<Series> series;
+    if (const Value* s = fields.Required("series")) {
+      series = s->kind == Kind::String ? SeriesFromKey(s->text) : std::nullopt;
+      if (!series) read.Fail<int>(*s, "series", Rule::kSourceSeries);
+    }
+    const auto date = read.DateField("date", Rule::kSourceDate);
+    auto non_empty = [&](std::string_view key, Rule message) -> std::optional<std::string> {
+      const Value* s = fields.Required(key);
+      if (s == nullptr) return std::nullopt;
+      if (s->kind != Kind::String || s->text.empty())
+        return read.Fail<std::string>(*s, key, message);
+      return s->text;
+    };
+    const auto url = non_empty("url", Rule::kUrl);
+    const auto title = non_empty("title", Rule::kTitle);
+    if (!series || !date || !url || !title) return std::nullopt;
+    return RateSource{*series, *date, *url, *title};
+  }
+
+  RateTable Read(const Value& root) {
+    RateTable table;
+    const Fields fields(root, {}, {"format", "version", "series", "sources"}, problems);
+    const FieldReader read{fields};
+    CheckHeader(read, "gjj-rates", Rule::kRatesFormat);
+    if (const Value* series = fields.Required("series")) {
+      if (series->kind != Kind::Object) {
+        problems.Add(series->at, fields.Path("series"), Rule::kSeries);
+      } else {
+        std::vector<std::string_view> keys;
+        for (const auto& [key, s] : kSeriesKeys) keys.push_back(key);
+        const Fields list(*series, fields.Path("series"), keys, problems);
+        for (const json::Member& m : series->members) {
+          const auto s = SeriesFromKey(m.key);
+          if (s && !m.duplicate)
+            ReadSeries(m.value, list.Path(m.key), table.series[static_cast<std::size_t>(*s)]);
+        }
+      }
+    }
+    if (const Value* sources = fields.Find("sources")) {
+      if (sources->kind != Kind::Array) {
+        problems.Add(sources->at, fields.Path("sources"), Rule::kSources);
+      } else {
+        for (std::size_t i = 0; i < sources->items.size(); ++i)
+          if (auto source = ReadSource(sources->items[i], ItemPath(List::kSources, i)))
+            table.sources.push_back(std::move(*source));
+      }
+    }
+    return table;
+  }
+};
+
+}  // namespace
+
+std::variant<Plan, FieldError> ReadPlanFile(std::string_view text, const RateTable& rates) {
+  auto parsed = json::Parse(text);
+  if (auto* error = std::get_if<FieldError>(&parsed)) return std::move(*error);
+  const Value& root = std::get<Value>(parsed);
+  if (root.kind != Kind::Object) return FieldError{.rule = Rule::kNotObject};
+  PlanReader reader;
+  Plan plan = reader.Read(root);
+  for (FieldError& error : CrossCheck(plan, rates, reader.readable)) {
+    const auto place = reader.places.find(ToString(error.path));
+    reader.problems.Add(place != reader.places.end() ? place->second : SIZE_MAX, std::move(error));
+  }
+  if (reader.problems.Any()) return reader.problems.First();
+  return plan;
+}
+
+std::variant<RateTable, FieldError> ReadRateFile(std::string_view text) {
+  auto parsed = json::Parse(text);
+  if (auto* error = std::get_if<FieldError>(&parsed)) return std::move(*error);
+  const Value& root = std::get<Value>(parsed);
+  if (root.kind != Kind::Object) return FieldError{.rule = Rule::kNotObject};
+  RateReader reader;
+  RateTable table = reader.Read(root);
+  if (reader.problems.Any()) return reader.problems.First();
+  return table;
+}
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+  return nlohmann::json(std::string(text))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// "key": "value" with the value's key from its table.
+template <typename E, std::size_t N>
+std::string KeyMember(std::string_view name, const KeyEntry<E> (&table)[N], E value) {
+  return "\"" + std::string(name) + "\": \"" + std::string(KeyOf(table, value)) + "\"";
+}
+
+std::string RateModelJson(const RateModel& model) {
+  return std::visit(Overloaded{[](const FixedRate& fixed) {
+                                 return "{\"fixed\": " + Quoted(RateText(fixed.annual)) + "}";
+                               },
+                               [](const LprRate& lpr) {
+                                 return "{" + KeyMember("lpr", kTenorKeys, lpr.tenor) +
+                                        ", \"spread_bp\": " + std::to_string(lpr.spread_bp) + ", " +
+                                        KeyMember("reprice", kRepriceKeys, lpr.reprice) + "}";
+                               },
+                               [](const ProvidentRate& pf) {
+                                 return "{" + KeyMember("provident", kHomeKeys, pf.home) + "}";
+                               }},
+                    model);
+}
+
+std::string ActionJson(const EventAction& action) {
+  return std::visit(Overloaded{[](const Prepay& prepay) {
+                                 return "\"prepay\": " + Quoted(FenText(prepay.amount)) + ", " +
+                                        KeyMember("strategy", kStrategyKeys, prepay.strategy);
+                               },
+                               [](const RateChange& change) {
+                                 return "\"rate\": " + Quoted(RateText(change.annual));
+                               },
+                               [](const SpreadChange& change) {
+                                 return "\"spread_bp\": " + std::to_string(change.spread_bp);
+                               }},
+                    action);
+}
+
+}  // namespace
+
+std::string WritePlanFile(const Plan& plan) {
+  std::string out = "{\n  \"format\": \"gjj-plan\",\n  \"version\": 1,\n";
+  out += "  \"name\": " + Quoted(plan.name) + ",\n";
+  out += "  \"start\": \"" + DateText(plan.start) + "\",\n";
+  if (plan.first_due) out += "  \"first_due\": \"" + DateText(*plan.first_due) + "\",\n";
+  out += "  \"parts\": [";
+  for (std::size_t k = 0; k < plan.parts.size(); ++k) {
+    const Part& p = plan.parts[k];
+    out += k == 0 ? "\n" : ",\n";
+    out += "    {" + KeyMember("kind", kKindKeys, p.kind) + ", \"amount\": \"" + FenText(p.amount) +
+           "\", \"months\": " + std::to_string(p.months) + ", " +
+           KeyMember("method", kMethodKeys, p.method) + ", \"rate\": " + RateModelJson(p.rate) +
+           "}";
+  }
+  out += "\n  ],\n  \"events\": [";
+  for (std::size_t k = 0; k < plan.events.size(); ++k) {
+    const Event& e = plan.events[k];
+    out += k == 0 ? "\n" : ",\n";
+    out += "    {\"date\": \"" + DateText(e.date) + "\", \"part\": " + std::to_string(e.part) +
+           ", " + ActionJson(e.action) + "}";
+  }
+  out += plan.events.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+}  // namespace gjj::plan

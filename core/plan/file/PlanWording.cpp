@@ -1,0 +1,199 @@
+#include "gjj/planfile/PlanWording.h"
+
+#include "gjj/plan/PlanLimits.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanRules.h"
+
+namespace gjj::plan {
+namespace {
+
+using namespace rules;
+using std::to_string;
+
+// Decimal places as written in Chinese ("两位小数").
+std::string Places(int n) {
+  static constexpr const char* kDigits[] = {"零", "一", "两", "三", "四",
+                                            "五", "六", "七", "八", "九"};
+  return n >= 0 && n < 10 ? kDigits[n] : to_string(n);
+}
+
+std::string DateRule(std::string_view caption) {
+  return std::string(caption) + "须为 " + DateWindowText() + " 之间的日期，写作 \"YYYY-MM-DD\"";
+}
+
+std::string MoneyRule(std::string_view caption) {
+  return std::string(caption) + "须为大于 0 的数，最多" + Places(kMoneyDecimals) +
+         "位小数，不超过 " + to_string(kMaxAmountFen / 100) + " 元，写成字符串";
+}
+
+const std::string& SeriesKeys() {
+  static const std::string keys = [] {
+    std::string text;
+    for (std::size_t s = 0; s < kSeriesCount; ++s)
+      text += (s == 0 ? "" : "、") + std::string(SeriesKey(static_cast<Series>(s)));
+    return text;
+  }();
+  return keys;
+}
+
+// `rule`, a date rule beginning with its field's caption and "须为", for the day `d`: a day the
+// calendar does not have is said so, anything else gets the rule.
+std::string BadDate(const std::string& rule, const std::optional<Date>& date) {
+  if (!date || date->ok()) return rule;
+  const Date d = *date;
+  const std::string_view caption = std::string_view(rule).substr(0, rule.find("须为"));
+  const bool closed = caption.ends_with("）");  // no blank after a full-width bracket
+  std::string text = std::string(caption) + (closed ? "" : " ") + DateText(d) + " 不存在：";
+  if (!d.month().ok()) return text + "一年只有 12 个月";
+  const unsigned days = static_cast<unsigned>((d.year() / d.month() / std::chrono::last).day());
+  return text + to_string(static_cast<int>(d.year())) + " 年 " +
+         to_string(static_cast<unsigned>(d.month())) + " 月只有 " + to_string(days) + " 天";
+}
+
+std::string Place(const FieldError& e) {
+  if (e.line == 0) return {};
+  return "第" + to_string(e.line) + "行第" + to_string(e.column) + "列：";
+}
+
+}  // namespace
+
+std::string DateWindowText() {
+  return DateText(kFirstDay) + " 至 " + DateText(kLastDay);
+}
+
+std::string FileWording(const FieldError& e) {
+  switch (e.rule) {
+    case Rule::kUnreadable:
+      return "无法读取：" + e.text;
+    case Rule::kFileTooLarge:
+      return "文件过大：超过 " + to_string(kMaxFileBytes >> 20) + " MiB";
+    case Rule::kTooManyValues:
+      return "文件内容过多：超过 " + to_string(kMaxJsonValues) + " 个值";
+    case Rule::kBadUtf8:
+      return Place(e) + "文本不是有效的 UTF-8";
+    case Rule::kNumberRange:
+      return Place(e) + "数值超出范围";
+    case Rule::kEmptyFile:
+      return Place(e) + "文件是空的，不是 JSON";
+    case Rule::kUnfinished:
+      return Place(e) + "JSON 没有写完，文件就结束了";
+    case Rule::kNotJson:
+      return Place(e) + "不是有效的 JSON";
+    case Rule::kTooDeep:
+      return Place(e) + "嵌套超过 " + to_string(kMaxJsonDepth) + " 层";
+    case Rule::kNotObject:
+      return "文件须为一个 JSON 对象";
+    case Rule::kPlanFormat:
+      return "文件格式（format）须为 \"gjj-plan\"";
+    case Rule::kRatesFormat:
+      return "文件格式（format）须为 \"gjj-rates\"";
+    case Rule::kVersion:
+      return "版本（version）须为整数 " + to_string(kFileVersion);
+    case Rule::kNewerVersion:
+      return "此文件由较新版本的程序保存（文件版本 " + e.text + "），本程序只能读取版本 " +
+             to_string(kFileVersion) + " 的文件，请升级本程序";
+    case Rule::kUnknownKey:
+      return "不允许的键 “" + e.text + "”";
+    case Rule::kDuplicateKey:
+      return "键 “" + e.text + "” 重复出现";
+    case Rule::kMissingKey:
+      return "缺少必填的键 “" + e.text + "”";
+    case Rule::kName:
+      return "名称（name）须为字符串";
+    case Rule::kNameUtf8:
+      return "名称（name）须为有效的 UTF-8 文本";
+    case Rule::kStart:
+      return BadDate(DateRule("放款日（start）"), e.date);
+    case Rule::kFirstDue:
+      return BadDate(DateRule("首次还款日（first_due）"), e.date);
+    case Rule::kEventDate:
+      return BadDate(DateRule("事件日期（date）"), e.date);
+    case Rule::kParts:
+      return "贷款列表（parts）须为 1 至 " + to_string(kMaxParts) + " 笔贷款的数组";
+    case Rule::kPart:
+      return "每笔贷款须为一个 JSON 对象";
+    case Rule::kKind:
+      return "类型（kind）须为 \"provident\" 或 \"commercial\"";
+    case Rule::kAmount:
+      return MoneyRule("金额（amount）");
+    case Rule::kMonths:
+      return "期数（months）须为 1 至 " + to_string(kMaxMonths) + " 的整数";
+    case Rule::kMethod:
+      return "还款方式（method）须为 \"installment\"（等额本息）或 \"principal\"（等额本金）";
+    case Rule::kRateObject:
+      return "利率（rate）须为对象：{\"fixed\": …}、{\"lpr\": …, \"spread_bp\": …, \"reprice\": …} "
+             "或 {\"provident\": …}";
+    case Rule::kNoModel:
+      return "利率须有 fixed、lpr、provident 三种之一";
+    case Rule::kTwoModels:
+      return "利率只能是 fixed、lpr、provident 中的一种";
+    case Rule::kPercent:
+      return "年利率须为 0 至 " + to_string(kMaxRateE4 / kRateScale) + " 的百分数，最多" +
+             Places(kRateDecimals) + "位小数，写成字符串";
+    case Rule::kTenor:
+      return "LPR 期限（lpr）须为 \"1y\" 或 \"5y\"";
+    case Rule::kSpread:
+      return "加点（spread_bp）须为 " + to_string(-kMaxSpreadBp) + " 至 " +
+             to_string(kMaxSpreadBp) + " 的整数，单位为基点";
+    case Rule::kReprice:
+      return "重定价方式（reprice）须为 \"january\"（每年 1 月 1 日）或 "
+             "\"anniversary\"（放款周年日）";
+    case Rule::kHome:
+      return "公积金利率（provident）须为 \"first\"（首套）或 \"second\"（二套）";
+    case Rule::kEvents:
+      return "事件列表（events）须为数组";
+    case Rule::kEvent:
+      return "每个事件须为一个 JSON 对象";
+    case Rule::kAction:
+      return "事件须有且只有一项操作：prepay、rate 或 spread_bp";
+    case Rule::kPartIndex:
+      return "贷款序号（part）须为整数，第一笔贷款为 0";
+    case Rule::kPrepay:
+      return MoneyRule("提前还款金额（prepay）");
+    case Rule::kStrategy:
+      return "还款策略（strategy）须为 \"shorten\"（缩短年限）或 \"lower\"（减少月供）";
+    case Rule::kFirstDueWindow:
+      return "首次还款日须晚于放款日，且不晚于放款日后两个月（" +
+             DateText(e.date.value_or(Date{})) + "）";
+    case Rule::kNoPublishedRate:
+      return "利率表在放款日 " + DateText(e.date.value_or(Date{})) + " 还没有公布的利率：" +
+             SeriesName(e.series);
+    case Rule::kPartOutOfRange:
+      return "贷款序号（part）须为 0 至 " + to_string(e.number - 1) +
+             " 的整数，指向 parts 中的一笔贷款";
+    case Rule::kEventAfterLastDue:
+      return "事件日期不得晚于贷款" + to_string(e.number + 1) + "按原计划的最后还款日 " +
+             DateText(e.date.value_or(Date{}));
+    case Rule::kRateOnNonFixed:
+      return "只有固定利率（fixed）的贷款能调整利率";
+    case Rule::kSpreadOnNonLpr:
+      return "只有 LPR 利率的贷款能调整加点";
+    case Rule::kSeries:
+      return "利率序列（series）须为对象，键为 " + SeriesKeys();
+    case Rule::kSeriesList:
+      return "利率序列须为按日期排列的 [生效日期, 年利率] 数组";
+    case Rule::kSeriesEntry:
+      return "每一项须为 [生效日期, 年利率] 两个字符串";
+    case Rule::kEffective:
+      return BadDate(DateRule("生效日期"), e.date);
+    case Rule::kNotAfterPrevious:
+      return "生效日期须晚于上一项的 " + DateText(e.date.value_or(Date{}));
+    case Rule::kSources:
+      return "来源（sources）须为数组";
+    case Rule::kSource:
+      return "每条来源须为一个 JSON 对象";
+    case Rule::kSourceSeries:
+      return "来源的序列（series）须为 " + SeriesKeys() + " 之一";
+    case Rule::kSourceDate:
+      return BadDate(DateRule("来源的日期（date）"), e.date);
+    case Rule::kUrl:
+      return "网址（url）须为非空字符串";
+    case Rule::kTitle:
+      return "标题（title）须为非空字符串";
+    case Rule::kCannotCompute:
+      return "无法计算此方案：" + e.text;
+  }
+  return "不是有效的 JSON";  // not reached: every rule has its case
+}
+
+}  // namespace gjj::plan

@@ -1,0 +1,37 @@
+// Rules of a plan that the planner applies on a click, kept here so that they hold without a
+// window: copying and removing a part with its events, the plan without prepayments, and the
+// evaluation of a plan as the window shows it (its checks, its result and its baseline's rows).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "gjj/plan/PlanResult.h"
+#include "gjj/plan/RateTable.h"
+#include "gjj/planfile/PlanChecks.h"
+
+namespace gjj::plan {
+
+// Inserts a copy of part `index` right after it. Events keep pointing at the parts they were made
+// for (those of later parts move up by one); the copy has none. `index` must name a part.
+void CopyPart(Plan& plan, int index);
+
+// Removes part `index` with its events; events of later parts move down by one.
+void RemovePart(Plan& plan, int index);
+
+// The same plan without its prepay events: what the savings are measured against.
+Plan WithoutPrepayments(const Plan& plan);
+
+struct Evaluation {
+  std::vector<FieldError> errors;            // CheckPlanFields, else CrossCheckPlan; then no result
+  std::shared_ptr<const PlanResult> result;  // null when there are errors
+  // WithoutPrepayments(plan) run whole (its rows for the charts); `result` itself when the plan
+  // has no prepayments.
+  std::shared_ptr<const PlanResult> baseline;
+};
+
+// Checks the plan and runs it with its baseline: two simulations of the engine, as the engine
+// takes the baseline's totals from the baseline's run. Throws what RunPlan throws.
+Evaluation Evaluate(const Plan& plan, const RateTable& rates);
+
+}  // namespace gjj::plan
