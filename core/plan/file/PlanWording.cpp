@@ -36,12 +36,11 @@ const std::string& SeriesKeys() {
   return keys;
 }
 
-// `rule`, a date rule beginning with its field's caption and "须为", for the day `d`: a day the
-// calendar does not have is said so, anything else gets the rule.
-std::string BadDate(const std::string& rule, const std::optional<Date>& date) {
-  if (!date || date->ok()) return rule;
+// The rule of a date field named `caption`, or, for a day the calendar does not have, that it
+// does not exist.
+std::string BadDate(std::string_view caption, const std::optional<Date>& date) {
+  if (!date || date->ok()) return DateRule(caption);
   const Date d = *date;
-  const std::string_view caption = std::string_view(rule).substr(0, rule.find("须为"));
   const bool closed = caption.ends_with("）");  // no blank after a full-width bracket
   std::string text = std::string(caption) + (closed ? "" : " ") + DateText(d) + " 不存在：";
   if (!d.month().ok()) return text + "一年只有 12 个月";
@@ -103,11 +102,11 @@ std::string FileWording(const FieldError& e) {
     case Rule::kNameUtf8:
       return "名称（name）须为有效的 UTF-8 文本";
     case Rule::kStart:
-      return BadDate(DateRule("放款日（start）"), e.date);
+      return BadDate("放款日（start）", e.date);
     case Rule::kFirstDue:
-      return BadDate(DateRule("首次还款日（first_due）"), e.date);
+      return BadDate("首次还款日（first_due）", e.date);
     case Rule::kEventDate:
-      return BadDate(DateRule("事件日期（date）"), e.date);
+      return BadDate("事件日期（date）", e.date);
     case Rule::kParts:
       return "贷款列表（parts）须为 1 至 " + to_string(kMaxParts) + " 笔贷款的数组";
     case Rule::kPart:
@@ -175,7 +174,7 @@ std::string FileWording(const FieldError& e) {
     case Rule::kSeriesEntry:
       return "每一项须为 [生效日期, 年利率] 两个字符串";
     case Rule::kEffective:
-      return BadDate(DateRule("生效日期"), e.date);
+      return BadDate("生效日期", e.date);
     case Rule::kNotAfterPrevious:
       return "生效日期须晚于上一项的 " + DateText(e.date.value_or(Date{}));
     case Rule::kSources:
@@ -185,7 +184,7 @@ std::string FileWording(const FieldError& e) {
     case Rule::kSourceSeries:
       return "来源的序列（series）须为 " + SeriesKeys() + " 之一";
     case Rule::kSourceDate:
-      return BadDate(DateRule("来源的日期（date）"), e.date);
+      return BadDate("来源的日期（date）", e.date);
     case Rule::kUrl:
       return "网址（url）须为非空字符串";
     case Rule::kTitle:
