@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "gjj/plan/PlanLimits.h"
+#include "gjj/plan/PlanText.h"
+#include "gjj/planfile/PlanRules.h"
 #include "gjj/planfile/PlanWording.h"
 
 namespace gjj {
@@ -115,28 +117,29 @@ DateField::DateField(QWidget* parent)
   connect(button_, &QToolButton::clicked, this, &DateField::ShowCalendar);
 }
 
+// The typed text's date as the plan files read one: exactly YYYY-MM-DD, nullopt for another shape
+// (so that the first keys of a date do not pass for one, "2023-05-2"); a day the calendar lacks
+// comes back not ok().
+namespace {
+std::optional<plan::Date> TypedDate(const QString& text) {
+  return plan::ParseDateShape(text.trimmed().toStdString());
+}
+}  // namespace
+
 std::optional<QDate> DateField::Value() const {
-  static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-  const auto match = pattern.match(edit_->text().trimmed());
-  if (!match.hasMatch()) return std::nullopt;
-  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-  if (!date.isValid() || date < kFirstDate || date > kLastDate) return std::nullopt;
-  return date;
+  const auto date = TypedDate(edit_->text());
+  if (!date || !plan::rules::DateOk(*date)) return std::nullopt;
+  return ToQ(*date);
 }
 
 QString DateField::Problem() const {
   if (Value()) return {};
   const QString typed = edit_->text().trimmed();
   if (typed.isEmpty()) return QStringLiteral("请输入日期");
-  // Written in full, so that the first keys of a date do not pass for one ("2023-05-2").
-  static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-  const auto match = pattern.match(typed);
-  if (!match.hasMatch()) return QStringLiteral("日期须写作 YYYY-MM-DD，如 2024-03-15");
+  const auto date = TypedDate(typed);
+  if (!date) return QStringLiteral("日期须写作 YYYY-MM-DD，如 2024-03-15");
   // A day that no calendar has is named as such, whatever its year.
-  const int year = match.captured(1).toInt();
-  const int month = match.captured(2).toInt();
-  const int day = match.captured(3).toInt();
-  if (!QDate::isValid(year, month, day)) return QStringLiteral("%1 这一天不存在").arg(typed);
+  if (!date->ok()) return QStringLiteral("%1 这一天不存在").arg(typed);
   return QStringLiteral("日期须在 %1 之间").arg(QString::fromStdString(plan::DateWindowText()));
 }
 
