@@ -9,6 +9,7 @@
 #include "PlanWriters.h"
 #include "TextEscapes.h"
 #include "gjj/afford/Afford.h"
+#include "gjj/afford/AffordFileWording.h"
 #include "gjj/afford/AffordWording.h"
 #include "gjj/afford/QuotaLayers.h"
 #include "gjj/plan/PlanText.h"
@@ -230,7 +231,8 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
                                         places.xdg_data_home, places.home);
   auto quota = afford::ReadQuotaLayers(quota_layers);
   if (const auto* error = std::get_if<afford::QuotaLayerError>(&quota))
-    return Rejected(options, error->issue.path, afford::QuotaLayerErrorText(*error));
+    return Rejected(options, afford::ToString(error->error.path),
+                    afford::QuotaLayerErrorText(*error));
   const afford::QuotaTable& table = std::get<afford::QuotaLayers>(quota).table;
 
   const bool from_stdin = options.file == "-";
@@ -240,12 +242,12 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
   if (const auto* problem = std::get_if<plan::FileProblem>(&text))
     return Rejected(options, "", "无法读取" + name + "：" + problem->reason);
   auto household_or = afford::ReadHouseholdFile(std::get<std::string>(text));
-  if (const auto* issue = std::get_if<afford::Issue>(&household_or))
-    return Rejected(options, issue->path, name + "：" + issue->message);
+  if (const auto* error = std::get_if<afford::AffordError>(&household_or))
+    return Rejected(options, afford::ToString(error->path), name + "：" + FileWording(*error));
   const afford::Household& household = std::get<afford::Household>(household_or);
   auto answer_or = afford::Afford(household, table, std::get<plan::LayeredRates>(rates).table);
-  if (const auto* issue = std::get_if<afford::Issue>(&answer_or))
-    return Rejected(options, issue->path, name + "：" + issue->message);
+  if (const auto* error = std::get_if<afford::AffordError>(&answer_or))
+    return Rejected(options, afford::ToString(error->path), name + "：" + FileWording(*error));
   const Answer& answer = std::get<Answer>(answer_or);
 
   if (options.plan_out) {

@@ -110,18 +110,27 @@ std::vector<Source> Rules::SourcesFor(const std::vector<std::string>& paths) con
   return out;
 }
 
-std::variant<Checked, Issue> CheckAgainstTable(const Household& household, const QuotaTable& table,
-                                               const plan::RateTable& rates) {
+std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
+                                                     const QuotaTable& table,
+                                                     const plan::RateTable& rates) {
+  const auto at = [](std::initializer_list<std::string_view> keys) {
+    DocPath path;
+    for (const std::string_view key : keys) path = Child(std::move(path), key);
+    return path;
+  };
   Checked checked;
   if (household.city) {
     const City* city = table.FindCity(*household.city);
-    if (city == nullptr) return Issue{"city", "报价表中没有城市 “" + *household.city + "”"};
+    if (city == nullptr)
+      return AffordError{.rule = Rule::kNoSuchCity, .path = at({"city"}), .text = *household.city};
     for (const CityRule& rule : city->rules)
       if (rule.effective <= household.start) checked.rule = &rule;
     if (checked.rule == nullptr)
-      return Issue{"city", "放款日 " + plan::DateText(household.start) + " 早于 “" +
-                               *household.city + "” 的第一条规则（" +
-                               plan::DateText(city->rules.front().effective) + "）"};
+      return AffordError{.rule = Rule::kBeforeFirstRule,
+                         .path = at({"city"}),
+                         .date = household.start,
+                         .other_date = city->rules.front().effective,
+                         .text = *household.city};
   }
   const Rules rules(table, checked.rule, household);
   const Borrower& main = household.borrowers.front();
@@ -130,33 +139,38 @@ std::variant<Checked, Issue> CheckAgainstTable(const Household& household, const
   const int maturity = *rules.Integer("maturity_after_retirement_years");
   checked.term_limit = std::min(*rules.Integer("max_months"), retirement + maturity * 12 - age);
   if (checked.term_limit < 1)
-    return Issue{"borrowers[0].birth", "主借款人在放款日已超过退休年龄加 " +
-                                           std::to_string(maturity) + " 年，不能再贷款"};
+    return AffordError{.rule = Rule::kPastRetirement,
+                       .path = Child(At(at({"borrowers"}), 0), "birth"),
+                       .number = maturity};
   for (std::size_t i = 0; i < household.bonuses.size(); ++i) {
     const std::string& tag = household.bonuses[i];
     const bool known = checked.rule != nullptr &&
                        std::any_of(checked.rule->bonuses.begin(), checked.rule->bonuses.end(),
                                    [&](const Bonus& b) { return b.tag == tag; });
     if (!known)
-      return Issue{"bonuses[" + std::to_string(i) + "]",
-                   "放款日适用的城市规则没有加成 “" + tag + "”"};
+      return AffordError{
+          .rule = Rule::kBonusNotInRule, .path = At(at({"bonuses"}), i), .text = tag};
   }
   if (household.months && *household.months > checked.term_limit)
-    return Issue{"loan.months", "期限 " + std::to_string(*household.months) + " 个月超过上限 " +
-                                    std::to_string(checked.term_limit) + " 个月"};
+    return AffordError{.rule = Rule::kTermOverLimit,
+                       .path = at({"loan", "months"}),
+                       .number = *household.months,
+                       .limit = checked.term_limit};
   checked.months = household.months.value_or(checked.term_limit);
   const auto provident =
       rates.InForce(plan::ProvidentSeries(household.provident, checked.months), household.start);
   if (!provident)
-    return Issue{"loan.provident",
-                 "利率表在放款日 " + plan::DateText(household.start) + " 没有公积金贷款利率"};
+    return AffordError{
+        .rule = Rule::kNoProvidentRate, .path = at({"loan", "provident"}), .date = household.start};
   checked.provident_rate = *provident;
   const auto lpr = rates.InForce(plan::LprSeries(household.commercial.tenor), household.start);
   if (!lpr)
-    return Issue{"loan.commercial.lpr",
-                 "利率表在放款日 " + plan::DateText(household.start) + " 没有 LPR"};
+    return AffordError{
+        .rule = Rule::kNoLpr, .path = at({"loan", "commercial", "lpr"}), .date = household.start};
   const std::int64_t e4 = lpr->e4 + household.commercial.spread_e4;
-  if (e4 < 0) return Issue{"loan.commercial.spread_bp", "LPR 加点后的利率低于 0"};
+  if (e4 < 0)
+    return AffordError{.rule = Rule::kNegativeRate,
+                       .path = at({"loan", "commercial", "spread_bp"})};
   checked.commercial_rate = plan::Rate{e4};
   return checked;
 }
@@ -532,10 +546,10 @@ Quota ComputeQuota(const Household& household, const Rules& rules, const Checked
   return quota;
 }
 
-std::variant<Answer, Issue> Afford(const Household& household, const QuotaTable& table,
-                                   const plan::RateTable& rates) {
+std::variant<Answer, AffordError> Afford(const Household& household, const QuotaTable& table,
+                                         const plan::RateTable& rates) {
   auto checked_or = CheckAgainstTable(household, table, rates);
-  if (auto* issue = std::get_if<Issue>(&checked_or)) return *issue;
+  if (auto* error = std::get_if<AffordError>(&checked_or)) return *error;
   const Checked& checked = std::get<Checked>(checked_or);
   const Rules rules(table, checked.rule, household);
 
@@ -601,8 +615,7 @@ std::variant<Answer, Issue> Afford(const Household& household, const QuotaTable&
     return answer;
   }
   const auto best = LargestPrice(ctx);
-  if (!best)
-    return Issue{"cash", "没有一个价格（1000 元的整数倍）能通过首付、契税和银行的月供收入比检查"};
+  if (!best) return AffordError{.rule = Rule::kNoPassingPrice, .path = DocPath{{"cash"}}};
   answer.price_searched = true;
   answer.price = ctx.Check(*best);
   answer.quota = ComputeQuota(household, rules, checked, *best);

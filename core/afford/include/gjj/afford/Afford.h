@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "gjj/afford/AffordFiles.h"
+#include "gjj/afford/HouseholdFile.h"
 #include "gjj/plan/RateTable.h"
 
 namespace gjj::afford {
@@ -50,8 +50,9 @@ struct Checked {
   plan::Rate provident_rate;
   plan::Rate commercial_rate;
 };
-std::variant<Checked, Issue> CheckAgainstTable(const Household& household, const QuotaTable& table,
-                                               const plan::RateTable& rates);
+std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
+                                                     const QuotaTable& table,
+                                                     const plan::RateTable& rates);
 
 struct Limit {
   std::string key;                     // "cap", "price", "capacity", "balance"
@@ -127,9 +128,9 @@ inline constexpr Fen kMaxPrice = Fen{10'000'000'000} * 100;
 inline constexpr Fen kPriceStep = 100'000;  // 1,000 yuan
 
 // Everything, or the first problem met (a check that needs the table, or no price that passes:
-// path "price").
-std::variant<Answer, Issue> Afford(const Household& household, const QuotaTable& table,
-                                   const plan::RateTable& rates);
+// kNoPassingPrice at "cash").
+std::variant<Answer, AffordError> Afford(const Household& household, const QuotaTable& table,
+                                         const plan::RateTable& rates);
 
 // The plan of the answer: a provident part at the quota (or the price's provident part) and a
 // commercial part for the rest, on the household's start, months and method.

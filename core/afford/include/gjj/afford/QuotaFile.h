@@ -1,6 +1,6 @@
-// The household file ("gjj-household" v1) and the provident-fund quota table ("gjj-quota" v1):
-// their contents as exact integers (money in fen, ratios in millionths, areas in hundredths of a
-// square metre) and their readers, which report the first problem met with its field path.
+// The provident-fund quota table ("gjj-quota" v1): its rule values as exact integers (money in
+// fen, ratios in millionths, areas in hundredths of a square metre) and its reader, which reports
+// the first problem met with its field path.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "gjj/afford/AffordError.h"
 #include "gjj/plan/PlanTypes.h"
 
 namespace gjj::afford {
@@ -26,56 +27,15 @@ inline constexpr int kRatioDecimals = 6;
 inline constexpr Ratio kMaxRatio = 1'000 * kRatioOne;
 // An area in hundredths of a square metre: "89.5" is 8'950.
 using Area = std::int64_t;
-
-// Where a file was rejected: the field path ("borrowers[1].birth", "" for the file as a whole)
-// and a Chinese message.
-struct Issue {
-  std::string path;
-  std::string message;
-  bool operator==(const Issue&) const = default;
-};
-
-struct YearMonth {
-  int year = 0;
-  int month = 1;  // 1..12
-  bool operator==(const YearMonth&) const = default;
-};
-
-enum class Category { kMale, kFemaleCadre, kFemaleWorker };
-
-struct Borrower {
-  YearMonth birth;
-  Category category = Category::kMale;
-  Fen income = 0;  // monthly
-  Fen base = 0;    // monthly contribution base
-  Fen balance = 0;
-  int contribution_months = 0;
-};
-
-struct Household {
-  std::optional<std::string> city;
-  plan::Home home = plan::Home::First;
-  std::vector<Borrower> borrowers;  // one or two; the first is the main borrower
-  Fen debts = 0;                    // other monthly debt payments
-  Fen cash = 0;
-  std::optional<Fen> price;
-  std::optional<Area> area;
-  std::vector<std::string> bonuses;
-  Date start;
-  std::optional<int> months;
-  plan::Method method = plan::Method::Installment;
-  plan::Home provident = plan::Home::First;  // the provident rate series
-  plan::LprRate commercial;
-  // Overrides of rule values by dotted path, each checked against the path's kind.
-  std::map<std::string, std::string> set;
-};
+// The most years a loan may run after the main borrower's retirement, as a table may give it.
+inline constexpr int kMaxYearsAfterRetirement = 50;
+inline constexpr Area kMaxArea = 100'000'000;  // 1,000,000 square metres
 
 // The scalar rule values by dotted path ("cap.family.first", "capacity.ratio"), as their text.
 // A path absent from the map is null (unknown) in that block.
 using RuleValues = std::map<std::string, std::string>;
 
 // The paths of scalar rule values, each with its kind, in the order the table documents them.
-enum class ValueKind { kMoney, kUnit, kRatio, kMonths, kYears, kStacking, kBasis, kForm };
 struct RulePath {
   std::string_view path;
   ValueKind kind;
@@ -158,19 +118,14 @@ struct City {
 
 struct QuotaTable {
   RuleBlock national;
+  bool national_given = false;  // a layer above another may leave it out
   std::vector<City> cities;
 
   const City* FindCity(std::string_view name) const;
 };
 
-// The table as read, or the first problem in it.
-std::variant<QuotaTable, Issue> ReadQuotaFile(std::string_view text);
-
-// The household as read, or the first problem in the file itself (the checks that need the
-// table are CheckAgainstTable's, see Afford.h).
-std::variant<Household, Issue> ReadHouseholdFile(std::string_view text);
-
-// "1990-05".
-std::string YearMonthText(YearMonth ym);
+// The table as read, or the first problem in it. A table without a national block is only a
+// layer over another (QuotaLayers.h).
+std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text);
 
 }  // namespace gjj::afford
