@@ -79,14 +79,6 @@ std::optional<int> Rules::Integer(std::string_view path) const {
   if (!t) return std::nullopt;
   return std::atoi(t->c_str());
 }
-std::string Rules::Origin(std::string_view path) const {
-  const std::string key(path);
-  if (household_.set.contains(key)) return "set";
-  if (city_ != nullptr && city_->block.values.contains(key))
-    return "城市规则 " + plan::DateText(city_->effective);
-  if (table_.national.values.contains(key)) return "全国规则";
-  return "未知";
-}
 const std::optional<std::vector<std::pair<int, Ratio>>>& Rules::Coefficients() const {
   if (city_ != nullptr && city_->block.coefficients) return city_->block.coefficients;
   return table_.national.coefficients;
@@ -186,7 +178,7 @@ Limit CapLimit(const Household& household, const Rules& rules) {
   const bool family = household.borrowers.size() == 2;
   const std::string path =
       std::string("cap.") + (family ? "family." : "single.") + HomeKey(household.home);
-  Limit limit{.key = "cap", .name = "城市上限", .paths = {path}};
+  Limit limit{.kind = LimitKind::kCap, .paths = {path}};
   const auto cap = rules.Money(path);
   if (!cap) limit.missing.push_back(path);
   std::vector<const Bonus*> claimed;
@@ -259,8 +251,7 @@ Limit CapLimit(const Household& household, const Rules& rules) {
 }
 
 Limit CapacityLimit(const Household& household, const Rules& rules, const Checked& checked) {
-  Limit limit{.key = "capacity",
-              .name = "还款能力",
+  Limit limit{.kind = LimitKind::kCapacity,
               .paths = {"capacity.basis", "capacity.ratio", "capacity.form"}};
   const auto basis = rules.Text("capacity.basis");
   const auto ratio = rules.RatioAt("capacity.ratio");
@@ -288,7 +279,7 @@ Limit CapacityLimit(const Household& household, const Rules& rules, const Checke
 }
 
 Limit BalanceLimit(const Household& household, const Rules& rules) {
-  Limit limit{.key = "balance", .name = "账户余额倍数", .paths = {"multiple", "coefficients"}};
+  Limit limit{.kind = LimitKind::kBalance, .paths = {"multiple", "coefficients"}};
   const auto multiple = rules.RatioAt("multiple");
   const auto& coefficients = rules.Coefficients();
   if (!multiple) limit.missing.push_back("multiple");
@@ -523,7 +514,7 @@ Quota ComputeQuota(const Household& household, const Rules& rules, const Checked
   quota.limits.push_back(CapLimit(household, rules));
   if (price) {
     const std::string path = std::string("dp_provident.") + HomeKey(household.home);
-    Limit limit{.key = "price", .name = "房价与首付比例", .paths = {path}};
+    Limit limit{.kind = LimitKind::kPrice, .paths = {path}};
     if (const auto dp = rules.RatioAt(path)) {
       limit.value = PriceLimit(*price, *dp);
       limit.basis = plan::FenText(*price) + " × (1 − " + *rules.Text(path) + ")";
@@ -620,12 +611,12 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
   answer.price = ctx.Check(*best);
   answer.quota = ComputeQuota(household, rules, checked, *best);
   if (*best + kPriceStep > kMaxPrice) {
-    answer.binds.push_back("max_price");
+    answer.binds.push_back(Bind::kMaxPrice);
   } else {
     const PriceCheck next = ctx.Check(*best + kPriceStep);
-    if (!next.cash_ok) answer.binds.push_back("cash");
-    if (!next.bank.dti_ok) answer.binds.push_back("dti");
-    if (!next.bank.debt_ok) answer.binds.push_back("debt_ratio");
+    if (!next.cash_ok) answer.binds.push_back(Bind::kCash);
+    if (!next.bank.dti_ok) answer.binds.push_back(Bind::kDti);
+    if (!next.bank.debt_ok) answer.binds.push_back(Bind::kDebtRatio);
   }
   return answer;
 }

@@ -14,11 +14,36 @@ std::string SourceText(const Source& s) {
          "）";
 }
 
-std::string BindText(const std::string& key) {
-  if (key == "cash") return "现金（首付比例与契税）";
-  if (key == "dti") return "月供收入比";
-  if (key == "debt_ratio") return "总负债收入比";
+std::string LimitName(LimitKind kind) {
+  switch (kind) {
+    case LimitKind::kCap:
+      return "城市上限";
+    case LimitKind::kPrice:
+      return "房价与首付比例";
+    case LimitKind::kCapacity:
+      return "还款能力";
+    case LimitKind::kBalance:
+      break;
+  }
+  return "账户余额倍数";
+}
+
+std::string BindText(Bind bind) {
+  switch (bind) {
+    case Bind::kCash:
+      return "现金（首付比例与契税）";
+    case Bind::kDti:
+      return "月供收入比";
+    case Bind::kDebtRatio:
+      return "总负债收入比";
+    case Bind::kMaxPrice:
+      break;
+  }
   return "最高价格";
+}
+
+std::string Passed(bool ok, const char* failed) {
+  return ok ? "通过" : failed;
 }
 
 std::string RuleText(const Household& household, const CityRule* rule) {

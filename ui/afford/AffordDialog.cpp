@@ -519,8 +519,8 @@ QString AffordDialog::AnswerHtml() const {
   const afford::Rules rules(*answer_table_, a.rule, *household_);
   QString h;
   h += QStringLiteral("<p><b>公积金可贷额度：%1</b>%2</p>")
-           .arg(a.quota.amount ? Yuan(*a.quota.amount) : QStringLiteral("未知"),
-                a.quota.incomplete ? QStringLiteral("（不完整：有未知的限额）") : QString());
+           .arg(a.quota.amount ? Yuan(*a.quota.amount) : Html(afford::kUnknownWords),
+                a.quota.incomplete ? Html(afford::kQuotaIncompleteWords) : QString());
   h += QStringLiteral("<p>%1").arg(
       OneLineName(QString::fromStdString(afford::RuleText(*household_, a.rule))).toHtmlEscaped());
   const std::string age = afford::RuleAgeText(a.rule, PlanDate(today_));
@@ -556,8 +556,11 @@ QString AffordDialog::AnswerHtml() const {
               QStringLiteral("（%1）").arg(date);
     }
     h += QStringLiteral("<tr><td>%1</td><td align=right>%2</td><td>%3</td><td>%4</td></tr>")
-             .arg(Html(l.name), l.value ? Yuan(*l.value) : QStringLiteral("未知"),
-                  l.binding ? QStringLiteral("<b>← 最低</b>") : QString(), note);
+             .arg(Html(afford::LimitName(l.kind)),
+                  l.value ? Yuan(*l.value) : Html(afford::kUnknownWords),
+                  l.binding ? QStringLiteral("<b>%1</b>").arg(Html(afford::kBindingWords))
+                            : QString(),
+                  note);
   }
   h += QStringLiteral("</table>");
   const afford::BankTest& bank = a.price ? a.price->bank : a.bank;
@@ -569,29 +572,27 @@ QString AffordDialog::AnswerHtml() const {
   if (bank.tested)
     h += QStringLiteral("<br>首月月供：公积金 %1 + 商业 %2；%3，%4")
              .arg(Yuan(bank.provident_payment), Yuan(bank.commercial_payment),
-                  bank.dti_ok ? QStringLiteral("通过") : QStringLiteral("超过月供上限"),
-                  bank.debt_ok ? QStringLiteral("通过") : QStringLiteral("超过负债上限"));
+                  Html(afford::Passed(bank.dti_ok, "超过月供上限")),
+                  Html(afford::Passed(bank.debt_ok, "超过负债上限")));
   h += QStringLiteral("</p>");
   if (a.price) {
     const afford::PriceCheck& p = *a.price;
-    h +=
-        QStringLiteral("<p><b>%1%2</b>%3")
-            .arg(a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价："),
-                 Yuan(p.price),
-                 a.price_incomplete ? QStringLiteral("（不完整：未给面积，契税未计）") : QString());
+    h += QStringLiteral("<p><b>%1%2</b>%3")
+             .arg(a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价："),
+                  Yuan(p.price),
+                  a.price_incomplete ? Html(afford::kPriceIncompleteWords) : QString());
     h += QStringLiteral("<br>契税 %1；首付 %2（最低比例 %3%）；贷款：公积金 %4，商业 %5")
-             .arg(p.deed_tax ? Yuan(*p.deed_tax) : QStringLiteral("未知"), Yuan(p.down_payment),
-                  QString::fromStdString(plan::FenText(p.floor / 100)), Yuan(p.provident),
-                  Yuan(p.commercial));
+             .arg(p.deed_tax ? Yuan(*p.deed_tax) : Html(afford::kDeedTaxUnknownWords),
+                  Yuan(p.down_payment), QString::fromStdString(plan::FenText(p.floor / 100)),
+                  Yuan(p.provident), Yuan(p.commercial));
     h += QStringLiteral("<br>检查：现金%1，月供收入比%2，总负债收入比%3")
              .arg(p.cash_ok ? QStringLiteral("足够") : QStringLiteral("不足"),
-                  p.bank.dti_ok ? QStringLiteral("通过") : QStringLiteral("未通过"),
-                  p.bank.debt_ok ? QStringLiteral("通过") : QStringLiteral("未通过"));
+                  Html(afford::Passed(p.bank.dti_ok)), Html(afford::Passed(p.bank.debt_ok)));
     if (!a.binds.empty()) {
       QString binds;
-      for (const std::string& b : a.binds)
+      for (const afford::Bind b : a.binds)
         binds += (binds.isEmpty() ? "" : "、") + Html(afford::BindText(b));
-      h += QStringLiteral("<br>再高 1000 元即受限于：%1").arg(binds);
+      h += QStringLiteral("<br>%1%2").arg(Html(afford::kNextStepWords), binds);
     }
     h += QStringLiteral("</p>");
   }

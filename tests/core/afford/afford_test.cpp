@@ -100,7 +100,7 @@ Answer AffordOk(const Household& h) {
 
 const Limit& LimitOf(const Quota& q, const std::string& key) {
   for (const Limit& l : q.limits)
-    if (l.key == key) return l;
+    if (plan::KeyOf(kLimitKeys, l.kind) == key) return l;
   ADD_FAILURE() << "no limit " << key;
   return q.limits.front();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gjj/afford/HouseholdFile.h"
+#include "gjj/plan/PlanKeys.h"
 #include "gjj/plan/RateTable.h"
 
 namespace gjj::afford {
@@ -27,8 +28,6 @@ class Rules {
   std::optional<Fen> Money(std::string_view path) const;
   std::optional<Ratio> RatioAt(std::string_view path) const;
   std::optional<int> Integer(std::string_view path) const;
-  // Where the value at `path` comes from: "set", the city rule's effective date, "national".
-  std::string Origin(std::string_view path) const;
   const std::optional<std::vector<std::pair<int, Ratio>>>& Coefficients() const;
   const std::optional<std::vector<DeedTaxBand>>& DeedTax() const;
   // The sources of the city rule and the national block whose field starts one of `paths`.
@@ -54,9 +53,23 @@ std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
                                                      const QuotaTable& table,
                                                      const plan::RateTable& rates);
 
+// The four limits of the quota: the city's cap, the price and its provident down payment, the
+// repayment capacity and the account balance's multiple.
+enum class LimitKind { kCap, kPrice, kCapacity, kBalance };
+inline constexpr plan::KeyEntry<LimitKind> kLimitKeys[] = {{"cap", LimitKind::kCap},
+                                                           {"price", LimitKind::kPrice},
+                                                           {"capacity", LimitKind::kCapacity},
+                                                           {"balance", LimitKind::kBalance}};
+
+// What stops a searched price at the next 1,000 yuan.
+enum class Bind { kCash, kDti, kDebtRatio, kMaxPrice };
+inline constexpr plan::KeyEntry<Bind> kBindKeys[] = {{"cash", Bind::kCash},
+                                                     {"dti", Bind::kDti},
+                                                     {"debt_ratio", Bind::kDebtRatio},
+                                                     {"max_price", Bind::kMaxPrice}};
+
 struct Limit {
-  std::string key;                     // "cap", "price", "capacity", "balance"
-  std::string name;                    // "城市上限"
+  LimitKind kind = LimitKind::kCap;
   std::optional<Fen> value{};          // nullopt: unknown (or not shown)
   std::vector<std::string> missing{};  // the `set` paths that would make it known
   bool binding = false;
@@ -117,8 +130,7 @@ struct Answer {
   // The given price checked, or the largest price found.
   std::optional<PriceCheck> price;
   bool price_searched = false;
-  std::vector<std::string>
-      binds;  // what fails at the next 1,000 yuan: cash, dti, debt_ratio, max_price
+  std::vector<Bind> binds;        // what fails at the next 1,000 yuan
   bool price_incomplete = false;  // deed tax unknown
   const CityRule* rule = nullptr;
 };
