@@ -1,0 +1,166 @@
+#include "AffordParts.h"
+
+namespace gjj::afford {
+namespace detail {
+
+Limit CapLimit(const Household& household, const Rules& rules) {
+  const bool family = household.borrowers.size() == 2;
+  const std::string path =
+      std::string("cap.") + (family ? "family." : "single.") + HomeKey(household.home);
+  Limit limit{.kind = LimitKind::kCap, .paths = {path}};
+  const auto cap = rules.Money(path);
+  if (!cap) limit.missing.push_back(path);
+  std::vector<const Bonus*> claimed;
+  if (rules.city() != nullptr)
+    for (const std::string& tag : household.bonuses)
+      for (const Bonus& b : rules.city()->bonuses)
+        if (b.tag == tag) claimed.push_back(&b);
+  limit.basis = std::string(family ? "两人" : "一人") + "缴存、" +
+                (household.home == plan::Home::First ? "首套" : "二套") + "上限";
+  if (claimed.empty()) {
+    limit.value = cap;
+    return limit;
+  }
+  limit.paths.push_back("bonuses");
+  limit.paths.push_back("stacking");
+  const auto stacking = rules.Text("stacking");
+  if (!stacking) limit.missing.push_back("stacking");
+  std::string tags;
+  for (const Bonus* b : claimed) tags += (tags.empty() ? "" : "、") + b->tag;
+  limit.basis += "，加成 " + tags;
+  if (!stacking || !cap) return limit;
+  if (*stacking == "amount") {
+    Int128 sum = *cap;
+    for (const Bonus* b : claimed) {
+      const auto a = family ? b->amount_family : b->amount_single;
+      if (!a) {
+        limit.missing.push_back("bonuses");
+        return limit;
+      }
+      sum += *a;
+    }
+    limit.basis += "（定额相加）";
+    limit.value = Clamped(sum);
+    return limit;
+  }
+  for (const Bonus* b : claimed)
+    if (!b->percent) {
+      limit.missing.push_back("bonuses");
+      return limit;
+    }
+  if (*stacking == "additive") {
+    Ratio sum = 0;
+    for (const Bonus* b : claimed) sum += *b->percent;
+    limit.paths.push_back("ceiling");
+    const auto ceiling = rules.RatioAt("ceiling");
+    if (!ceiling) {
+      limit.missing.push_back("ceiling");
+      return limit;
+    }
+    sum = std::min(sum, *ceiling);
+    limit.basis += "（比例相加，共 +" + plan::FenText(sum / 100) + "%）";
+    limit.value = Clamped(Int128{*cap} * (kRatioOne + sum) / kRatioOne);
+    return limit;
+  }
+  // Multiplicative: the product of (1 + p) exactly, floored once at the end.
+  Int128 numerator = *cap;
+  Int128 denominator = 1;
+  for (const Bonus* b : claimed) {
+    numerator *= kRatioOne + *b->percent;
+    denominator *= kRatioOne;
+    // Keep the terms small: reduce by the common power of ten when it would overflow.
+    while (numerator > (Int128{1} << 100) && denominator > 1) {
+      numerator /= 10;
+      denominator /= 10;
+    }
+  }
+  limit.basis += "（比例相乘）";
+  limit.value = Clamped(numerator / denominator);
+  return limit;
+}
+
+Limit CapacityLimit(const Household& household, const Rules& rules, const Checked& checked) {
+  Limit limit{.kind = LimitKind::kCapacity,
+              .paths = {"capacity.basis", "capacity.ratio", "capacity.form"}};
+  const auto basis = rules.Text("capacity.basis");
+  const auto ratio = rules.RatioAt("capacity.ratio");
+  const auto form = rules.Text("capacity.form");
+  for (const char* p : {"capacity.basis", "capacity.ratio", "capacity.form"})
+    if (!rules.Text(p)) limit.missing.push_back(p);
+  if (!basis || !ratio || !form) return limit;
+  Fen sum = 0;
+  for (const Borrower& b : household.borrowers) sum += *basis == "income" ? b.income : b.base;
+  const Fen monthly =
+      std::min(kMaxSolvedBudget, std::max<Fen>(0, FloorTimes(sum, *ratio) - household.debts));
+  limit.basis = std::string(*basis == "income" ? "月收入" : "缴存基数") + "合计 " +
+                plan::FenText(sum) + " × " + *rules.Text("capacity.ratio") + " − 其他月还款 " +
+                plan::FenText(household.debts) + " = 每月 " + plan::FenText(monthly) + "，";
+  if (*form == "linear") {
+    limit.value = Clamped(Int128{monthly} * checked.months);
+    limit.basis += "× " + std::to_string(checked.months) + " 个月";
+  } else {
+    limit.value =
+        plan::SolveAmount(monthly, checked.months, household.method, checked.provident_rate);
+    limit.basis += "按公积金利率 " + plan::RateText(checked.provident_rate) + "% 、" +
+                   std::to_string(checked.months) + " 个月可贷的金额";
+  }
+  return limit;
+}
+
+Limit BalanceLimit(const Household& household, const Rules& rules) {
+  Limit limit{.kind = LimitKind::kBalance, .paths = {"multiple", "coefficients"}};
+  const auto multiple = rules.RatioAt("multiple");
+  const auto& coefficients = rules.Coefficients();
+  if (!multiple) limit.missing.push_back("multiple");
+  if (!coefficients) limit.missing.push_back("coefficients");
+  if (!multiple || !coefficients) return limit;
+  Int128 sum = 0;  // in fen × 10^12
+  std::string words;
+  for (const Borrower& b : household.borrowers) {
+    Ratio c = 0;  // below the first entry
+    for (const auto& [from, coefficient] : *coefficients)
+      if (b.contribution_months >= from) c = coefficient;
+    sum += Int128{b.balance} * *multiple * c;
+    words += (words.empty() ? "" : " + ") + plan::FenText(b.balance) + " × " +
+             *rules.Text("multiple") + " × " + plan::FenText(c / 10'000);
+  }
+  limit.value = Clamped(sum / (Int128{kRatioOne} * kRatioOne));
+  limit.basis = words;
+  return limit;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+Quota ComputeQuota(const Household& household, const Rules& rules, const Checked& checked,
+                   std::optional<Fen> price) {
+  Quota quota;
+  quota.unit = *rules.Money("unit");
+  quota.limits.push_back(CapLimit(household, rules));
+  if (price) {
+    const std::string path = std::string("dp_provident.") + HomeKey(household.home);
+    Limit limit{.kind = LimitKind::kPrice, .paths = {path}};
+    if (const auto dp = rules.RatioAt(path)) {
+      limit.value = PriceLimit(*price, *dp);
+      limit.basis = plan::FenText(*price) + " × (1 − " + *rules.Text(path) + ")";
+    } else {
+      limit.missing.push_back(path);
+    }
+    quota.limits.push_back(std::move(limit));
+  }
+  quota.limits.push_back(CapacityLimit(household, rules, checked));
+  quota.limits.push_back(BalanceLimit(household, rules));
+  for (const Limit& l : quota.limits) {
+    if (!l.value) {
+      quota.incomplete = true;
+      continue;
+    }
+    if (!quota.amount || *l.value < *quota.amount) quota.amount = l.value;
+  }
+  for (Limit& l : quota.limits) l.binding = l.value && l.value == quota.amount;
+  if (quota.amount) quota.amount = Floored(*quota.amount, quota.unit);
+  return quota;
+}
+
+}  // namespace gjj::afford
