@@ -28,12 +28,15 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
   for (const Limit& l : ctx.base_quota.limits)
     if (l.value && (!ctx.other_lowest || *l.value < *ctx.other_lowest)) ctx.other_lowest = l.value;
   ctx.unit = ctx.base_quota.unit;
-  ctx.dp_provident_known = rules.RatioAt(std::string("dp_provident.") + HomeKey(household.home));
+  if (const auto& dp = rules.values().*DpProvidentMember(household.home))
+    ctx.dp_provident_known = dp->ratio;
   ctx.dp_provident = ctx.dp_provident_known.value_or(0);
-  ctx.dp_commercial = *rules.RatioAt(std::string("dp_commercial.") + HomeKey(household.home));
+  // The national block gives the commercial floors, the payment ratios (the reader requires them).
+  const auto ratio = [](const std::optional<RatioValue>& v) { return v ? v->ratio : 0; };
+  ctx.dp_commercial = ratio(rules.values().*DpCommercialMember(household.home));
   for (const Borrower& b : household.borrowers) ctx.income += b.income;
-  ctx.dti_cap = FloorTimes(ctx.income, *rules.RatioAt("dti"));
-  ctx.debt_cap = FloorTimes(ctx.income, *rules.RatioAt("debt_ratio"));
+  ctx.dti_cap = FloorTimes(ctx.income, ratio(rules.values().dti));
+  ctx.debt_cap = FloorTimes(ctx.income, ratio(rules.values().debt_ratio));
   if (household.area && rules.DeedTax()) {
     // The group with the latest effective date on or before the start; undated bands count as
     // in force from the beginning.

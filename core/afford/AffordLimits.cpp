@@ -5,10 +5,11 @@ namespace detail {
 
 Limit CapLimit(const Household& household, const Rules& rules) {
   const bool family = household.borrowers.size() == 2;
-  const std::string path =
-      std::string("cap.") + (family ? "family." : "single.") + HomeKey(household.home);
+  const auto member = CapMember(family, household.home);
+  const std::string path = PathOf(member);
   Limit limit{.kind = LimitKind::kCap, .paths = {path}};
-  const auto cap = rules.Money(path);
+  std::optional<Fen> cap;
+  if (const auto& given = rules.values().*member) cap = given->fen;
   if (!cap) limit.missing.push_back(path);
   std::vector<const Bonus*> claimed;
   if (rules.city() != nullptr)
@@ -22,14 +23,14 @@ Limit CapLimit(const Household& household, const Rules& rules) {
     return limit;
   }
   limit.paths.push_back("bonuses");
-  limit.paths.push_back("stacking");
-  const auto stacking = rules.Text("stacking");
-  if (!stacking) limit.missing.push_back("stacking");
+  limit.paths.push_back(PathOf(&RuleValues::stacking));
+  const auto stacking = rules.values().stacking;
+  if (!stacking) limit.missing.push_back(PathOf(&RuleValues::stacking));
   std::string tags;
   for (const Bonus* b : claimed) tags += (tags.empty() ? "" : "、") + b->tag;
   limit.basis += "，加成 " + tags;
   if (!stacking || !cap) return limit;
-  if (*stacking == "amount") {
+  if (*stacking == Stacking::kAmount) {
     Int128 sum = *cap;
     for (const Bonus* b : claimed) {
       const auto a = family ? b->amount_family : b->amount_single;
@@ -48,16 +49,16 @@ Limit CapLimit(const Household& household, const Rules& rules) {
       limit.missing.push_back("bonuses");
       return limit;
     }
-  if (*stacking == "additive") {
+  if (*stacking == Stacking::kAdditive) {
     Ratio sum = 0;
     for (const Bonus* b : claimed) sum += *b->percent;
-    limit.paths.push_back("ceiling");
-    const auto ceiling = rules.RatioAt("ceiling");
+    limit.paths.push_back(PathOf(&RuleValues::ceiling));
+    const auto& ceiling = rules.values().ceiling;
     if (!ceiling) {
-      limit.missing.push_back("ceiling");
+      limit.missing.push_back(PathOf(&RuleValues::ceiling));
       return limit;
     }
-    sum = std::min(sum, *ceiling);
+    sum = std::min(sum, ceiling->ratio);
     limit.basis += "（比例相加，共 +" + plan::FenText(sum / 100) + "%）";
     limit.value = Clamped(Int128{*cap} * (kRatioOne + sum) / kRatioOne);
     return limit;
@@ -80,22 +81,28 @@ Limit CapLimit(const Household& household, const Rules& rules) {
 }
 
 Limit CapacityLimit(const Household& household, const Rules& rules, const Checked& checked) {
-  Limit limit{.kind = LimitKind::kCapacity,
-              .paths = {"capacity.basis", "capacity.ratio", "capacity.form"}};
-  const auto basis = rules.Text("capacity.basis");
-  const auto ratio = rules.RatioAt("capacity.ratio");
-  const auto form = rules.Text("capacity.form");
-  for (const char* p : {"capacity.basis", "capacity.ratio", "capacity.form"})
-    if (!rules.Text(p)) limit.missing.push_back(p);
+  const RuleValues& values = rules.values();
+  Limit limit{.kind = LimitKind::kCapacity};
+  for (const RuleMember member :
+       {RuleMember(&RuleValues::capacity_basis), RuleMember(&RuleValues::capacity_ratio),
+        RuleMember(&RuleValues::capacity_form)}) {
+    limit.paths.push_back(PathOf(member));
+    if (!HasRuleValue(values, *FindRulePath(limit.paths.back())))
+      limit.missing.push_back(limit.paths.back());
+  }
+  const auto& basis = values.capacity_basis;
+  const auto& ratio = values.capacity_ratio;
+  const auto& form = values.capacity_form;
   if (!basis || !ratio || !form) return limit;
+  const bool income = *basis == CapacityBasis::kIncome;
   Fen sum = 0;
-  for (const Borrower& b : household.borrowers) sum += *basis == "income" ? b.income : b.base;
+  for (const Borrower& b : household.borrowers) sum += income ? b.income : b.base;
   const Fen monthly =
-      std::min(kMaxSolvedBudget, std::max<Fen>(0, FloorTimes(sum, *ratio) - household.debts));
-  limit.basis = std::string(*basis == "income" ? "月收入" : "缴存基数") + "合计 " +
-                plan::FenText(sum) + " × " + *rules.Text("capacity.ratio") + " − 其他月还款 " +
-                plan::FenText(household.debts) + " = 每月 " + plan::FenText(monthly) + "，";
-  if (*form == "linear") {
+      std::min(kMaxSolvedBudget, std::max<Fen>(0, FloorTimes(sum, ratio->ratio) - household.debts));
+  limit.basis = std::string(income ? "月收入" : "缴存基数") + "合计 " + plan::FenText(sum) + " × " +
+                ratio->text + " − 其他月还款 " + plan::FenText(household.debts) + " = 每月 " +
+                plan::FenText(monthly) + "，";
+  if (*form == CapacityForm::kLinear) {
     limit.value = Clamped(Int128{monthly} * checked.months);
     limit.basis += "× " + std::to_string(checked.months) + " 个月";
   } else {
@@ -108,10 +115,11 @@ Limit CapacityLimit(const Household& household, const Rules& rules, const Checke
 }
 
 Limit BalanceLimit(const Household& household, const Rules& rules) {
-  Limit limit{.kind = LimitKind::kBalance, .paths = {"multiple", "coefficients"}};
-  const auto multiple = rules.RatioAt("multiple");
+  Limit limit{.kind = LimitKind::kBalance,
+              .paths = {PathOf(&RuleValues::multiple), "coefficients"}};
+  const auto& multiple = rules.values().multiple;
   const auto& coefficients = rules.Coefficients();
-  if (!multiple) limit.missing.push_back("multiple");
+  if (!multiple) limit.missing.push_back(PathOf(&RuleValues::multiple));
   if (!coefficients) limit.missing.push_back("coefficients");
   if (!multiple || !coefficients) return limit;
   Int128 sum = 0;  // in fen × 10^12
@@ -120,9 +128,9 @@ Limit BalanceLimit(const Household& household, const Rules& rules) {
     Ratio c = 0;  // below the first entry
     for (const auto& [from, coefficient] : *coefficients)
       if (b.contribution_months >= from) c = coefficient;
-    sum += Int128{b.balance} * *multiple * c;
-    words += (words.empty() ? "" : " + ") + plan::FenText(b.balance) + " × " +
-             *rules.Text("multiple") + " × " + plan::FenText(c / 10'000);
+    sum += Int128{b.balance} * multiple->ratio * c;
+    words += (words.empty() ? "" : " + ") + plan::FenText(b.balance) + " × " + multiple->text +
+             " × " + plan::FenText(c / 10'000);
   }
   limit.value = Clamped(sum / (Int128{kRatioOne} * kRatioOne));
   limit.basis = words;
@@ -136,14 +144,15 @@ using namespace detail;
 Quota ComputeQuota(const Household& household, const Rules& rules, const Checked& checked,
                    std::optional<Fen> price) {
   Quota quota;
-  quota.unit = *rules.Money("unit");
+  quota.unit = rules.values().unit ? rules.values().unit->fen : 1;  // the national block gives it
   quota.limits.push_back(CapLimit(household, rules));
   if (price) {
-    const std::string path = std::string("dp_provident.") + HomeKey(household.home);
+    const auto member = DpProvidentMember(household.home);
+    const std::string path = PathOf(member);
     Limit limit{.kind = LimitKind::kPrice, .paths = {path}};
-    if (const auto dp = rules.RatioAt(path)) {
-      limit.value = PriceLimit(*price, *dp);
-      limit.basis = plan::FenText(*price) + " × (1 − " + *rules.Text(path) + ")";
+    if (const auto& dp = rules.values().*member) {
+      limit.value = PriceLimit(*price, dp->ratio);
+      limit.basis = plan::FenText(*price) + " × (1 − " + dp->text + ")";
     } else {
       limit.missing.push_back(path);
     }

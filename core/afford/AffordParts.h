@@ -28,13 +28,19 @@ inline Fen FloorTimes(Fen x, Ratio r) {
   return static_cast<Fen>(Int128{x} * r / kRatioOne);
 }
 
-inline std::optional<Ratio> RatioOf(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  return plan::ParseScaled(*text, kRatioDecimals);
+// The members a household's kind and home pick.
+inline std::optional<MoneyValue> RuleValues::*CapMember(bool family, plan::Home home) {
+  const bool first = home == plan::Home::First;
+  return family ? (first ? &RuleValues::cap_family_first : &RuleValues::cap_family_second)
+                : (first ? &RuleValues::cap_single_first : &RuleValues::cap_single_second);
 }
-
-inline const char* HomeKey(plan::Home home) {
-  return home == plan::Home::First ? "first" : "second";
+inline std::optional<RatioValue> RuleValues::*DpProvidentMember(plan::Home home) {
+  return home == plan::Home::First ? &RuleValues::dp_provident_first
+                                   : &RuleValues::dp_provident_second;
+}
+inline std::optional<RatioValue> RuleValues::*DpCommercialMember(plan::Home home) {
+  return home == plan::Home::First ? &RuleValues::dp_commercial_first
+                                   : &RuleValues::dp_commercial_second;
 }
 
 // The price limit: price × (1 − the provident down-payment floor), floored to the fen.

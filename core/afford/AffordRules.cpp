@@ -25,31 +25,14 @@ int AgeMonths(YearMonth birth, Date start) {
 }
 
 Rules::Rules(const QuotaTable& table, const CityRule* city, const Household& household)
-    : table_(table), city_(city), household_(household) {}
+    : table_(table), city_(city), values_(table.national.values) {
+  if (city_ != nullptr) values_ = Overlaid(std::move(values_), city_->block.values);
+  RuleValues set;
+  for (const auto& [path, text] : household.set)
+    if (const RulePath* rule = FindRulePath(path)) SetRuleValue(set, *rule, text);
+  values_ = Overlaid(std::move(values_), set);
+}
 
-std::optional<std::string> Rules::Text(std::string_view path) const {
-  const std::string key(path);
-  if (const auto it = household_.set.find(key); it != household_.set.end()) return it->second;
-  if (city_ != nullptr)
-    if (const auto it = city_->block.values.find(key); it != city_->block.values.end())
-      return it->second;
-  if (const auto it = table_.national.values.find(key); it != table_.national.values.end())
-    return it->second;
-  return std::nullopt;
-}
-std::optional<Fen> Rules::Money(std::string_view path) const {
-  const auto t = Text(path);
-  if (!t) return std::nullopt;
-  return plan::ParseScaled(*t, 2);
-}
-std::optional<Ratio> Rules::RatioAt(std::string_view path) const {
-  return RatioOf(Text(path));
-}
-std::optional<int> Rules::Integer(std::string_view path) const {
-  const auto t = Text(path);
-  if (!t) return std::nullopt;
-  return std::atoi(t->c_str());
-}
 const std::optional<std::vector<std::pair<int, Ratio>>>& Rules::Coefficients() const {
   if (city_ != nullptr && city_->block.coefficients) return city_->block.coefficients;
   return table_.national.coefficients;
@@ -99,8 +82,10 @@ std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
   const Borrower& main = household.borrowers.front();
   const int retirement = RetirementMonths(main.category, main.birth);
   const int age = AgeMonths(main.birth, household.start);
-  const int maturity = *rules.Integer("maturity_after_retirement_years");
-  checked.term_limit = std::min(*rules.Integer("max_months"), retirement + maturity * 12 - age);
+  // The national block gives both (the reader requires them).
+  const int maturity = rules.values().maturity_after_retirement_years.value_or(0);
+  checked.term_limit =
+      std::min(rules.values().max_months.value_or(0), retirement + maturity * 12 - age);
   if (checked.term_limit < 1)
     return AffordError{.rule = Rule::kPastRetirement,
                        .path = Child(At(at({"borrowers"}), 0), "birth"),

@@ -187,13 +187,13 @@ std::variant<Household, AffordError> ReadHouseholdFile(std::string_view text) {
   if (const Value* v = f.Find("set"); IsObject(v, f.Path("set"), problems)) {
     for (const auto& m : v->members) {
       const DocPath p = Child(f.Path("set"), m.key);
-      const auto kind = KindOfPath(m.key);
-      if (!kind)
+      const RulePath* rule = FindRulePath(m.key);
+      if (rule == nullptr)
         problems.Add(m.at, {.rule = Rule::kSetUnknown, .path = p, .text = m.key});
       else if (m.duplicate)
         problems.Add(m.at, {.rule = Rule::kDuplicateKey, .path = p, .text = m.key});
-      else if (m.value.kind != Kind::String || !ValueOk(*kind, m.value.text))
-        problems.Add(m.value.at, {.rule = Rule::kSetValue, .path = p, .kind = *kind});
+      else if (m.value.kind != Kind::String || !ValueOk(rule->kind, m.value.text))
+        problems.Add(m.value.at, {.rule = Rule::kSetValue, .path = p, .kind = rule->kind});
       else
         h.set[m.key] = m.value.text;
     }
@@ -250,10 +250,10 @@ std::optional<AffordError> CheckHousehold(const Household& h) {
     return fails(Rule::kSpread, at({"loan", "commercial", "spread_bp"}));
   for (const auto& [key, value] : h.set) {
     const DocPath p = Child(at({"set"}), key);
-    const auto kind = KindOfPath(key);
-    if (!kind) return AffordError{.rule = Rule::kSetUnknown, .path = p, .text = key};
-    if (!ValueOk(*kind, value))
-      return AffordError{.rule = Rule::kSetValue, .path = p, .kind = *kind};
+    const RulePath* rule = FindRulePath(key);
+    if (rule == nullptr) return AffordError{.rule = Rule::kSetUnknown, .path = p, .text = key};
+    if (!ValueOk(rule->kind, value))
+      return AffordError{.rule = Rule::kSetValue, .path = p, .kind = rule->kind};
   }
   // A birth month after the start's.
   const int start_key =

@@ -1,6 +1,7 @@
 #include "gjj/afford/QuotaFile.h"
 
 #include "DocumentReading.h"
+#include "gjj/plan/Overloaded.h"
 
 namespace gjj::afford {
 namespace {
@@ -115,23 +116,22 @@ bool NationalRequired(std::string_view path) {
 
 // The rule values of a block; `national` makes the figures of kNationalRequired required.
 void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& block) {
-  const auto scalar = [&](const Value& v, const DocPath& full, const std::string& key_path,
-                          ValueKind kind) {
+  const auto scalar = [&](const Value& v, const DocPath& full, const std::string& key_path) {
+    const RulePath& rule = *FindRulePath(key_path);
     if (v.kind == Kind::Null) {
       if (national && NationalRequired(key_path)) problems.Add(v.at, full, Rule::kNationalNull);
       return;
     }
-    if (const auto text = TableValue(v, kind))
-      block.values[key_path] = *text;
-    else
-      problems.Add(v.at, AffordError{.rule = Rule::kValue, .path = full, .kind = kind});
+    const auto text = TableValue(v, rule.kind);
+    if (!text || !SetRuleValue(block.values, rule, *text))
+      problems.Add(v.at, AffordError{.rule = Rule::kValue, .path = full, .kind = rule.kind});
   };
   for (const std::string_view key :
        {"unit", "dti", "debt_ratio", "max_months", "maturity_after_retirement_years", "stacking",
         "ceiling", "multiple"}) {
     const bool required = national && NationalRequired(key);
     const Value* v = required ? f.Required(key) : f.Find(key);
-    if (v != nullptr) scalar(*v, f.Path(key), std::string(key), *KindOfPath(key));
+    if (v != nullptr) scalar(*v, f.Path(key), std::string(key));
   }
   // Two-level groups: dp_commercial.first, capacity.ratio, cap.single.first.
   const auto group = [&](std::string_view key, const std::vector<std::string_view>& leaves,
@@ -153,15 +153,14 @@ void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& bl
         Fields h(*k, kp, {"first", "second"}, problems);
         for (const std::string_view home : {"first", "second"})
           if (const Value* x = h.Required(home))
-            scalar(*x, h.Path(home), "cap." + std::string(kind) + "." + std::string(home),
-                   ValueKind::kMoney);
+            scalar(*x, h.Path(home), "cap." + std::string(kind) + "." + std::string(home));
       }
       return;
     }
     Fields g(*v, gp, leaves, problems);
     for (const std::string_view leaf : leaves) {
       const std::string kp = std::string(key) + "." + std::string(leaf);
-      if (const Value* x = g.Required(leaf)) scalar(*x, g.Path(leaf), kp, *KindOfPath(kp));
+      if (const Value* x = g.Required(leaf)) scalar(*x, g.Path(leaf), kp);
     }
   };
   group("dp_commercial", {"first", "second"}, national);
@@ -240,10 +239,55 @@ void ReadBonuses(const Value* v, const DocPath& path, Problems& problems, std::v
 
 }  // namespace
 
-std::optional<ValueKind> KindOfPath(std::string_view path) {
+const RulePath* FindRulePath(std::string_view path) {
   for (const RulePath& p : kRulePaths)
-    if (p.path == path) return p.kind;
-  return std::nullopt;
+    if (p.path == path) return &p;
+  return nullptr;
+}
+
+std::string PathOf(RuleMember member) {
+  for (const RulePath& p : kRulePaths)
+    if (p.member == member) return std::string(p.path);
+  return {};
+}
+
+bool SetRuleValue(RuleValues& values, const RulePath& path, std::string_view text) {
+  if (!ValueOk(path.kind, text)) return false;
+  const std::string written(text);
+  std::visit(plan::Overloaded{[&](std::optional<MoneyValue> RuleValues::*m) {
+                                values.*m = MoneyValue{*MoneyText(text), written};
+                              },
+                              [&](std::optional<RatioValue> RuleValues::*m) {
+                                values.*m = RatioValue{*RatioText(text), written};
+                              },
+                              [&](std::optional<int> RuleValues::*m) {
+                                values.*m = IntText(text, 0, plan::rules::kMaxMonths);
+                              },
+                              [&](std::optional<Stacking> RuleValues::*m) {
+                                values.*m = plan::FromKey(kStackingKeys, text);
+                              },
+                              [&](std::optional<CapacityBasis> RuleValues::*m) {
+                                values.*m = plan::FromKey(kBasisKeys, text);
+                              },
+                              [&](std::optional<CapacityForm> RuleValues::*m) {
+                                values.*m = plan::FromKey(kFormKeys, text);
+                              }},
+             path.member);
+  return true;
+}
+
+bool HasRuleValue(const RuleValues& values, const RulePath& path) {
+  return std::visit([&](auto m) { return (values.*m).has_value(); }, path.member);
+}
+
+RuleValues Overlaid(RuleValues below, const RuleValues& above) {
+  for (const RulePath& p : kRulePaths)
+    std::visit(
+        [&](auto m) {
+          if ((above.*m).has_value()) below.*m = above.*m;
+        },
+        p.member);
+  return below;
 }
 
 bool ValueOk(ValueKind kind, std::string_view text) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -360,13 +361,13 @@ TEST(QuotaLayers, UpperCitiesReplaceAndNationalReplaces) {
   QuotaTable upper;
   upper.national = base.national;
   upper.national_given = true;
-  upper.national.values["dti"] = "0.40";
+  upper.national.values.dti = RatioValue{400'000, "0.40"};
   City c{"乙", {}};
   c.rules.push_back(CityRule{.effective = year{2025} / 1 / 1, .block = {}, .bonuses = {}});
   upper.cities.push_back(c);
   upper.cities.push_back(City{"丁", {}});
   const QuotaTable merged = MergeQuota(base, upper);
-  EXPECT_EQ(merged.national.values.at("dti"), "0.40");
+  EXPECT_EQ(merged.national.values.dti, (RatioValue{400'000, "0.40"}));
   ASSERT_EQ(merged.cities.size(), 3u);
   EXPECT_EQ(merged.FindCity("乙")->rules.size(), 1u);
   EXPECT_EQ(merged.FindCity("乙")->rules[0].effective, year{2025} / 1 / 1);
@@ -432,6 +433,34 @@ TEST(HouseholdFile, CheckFindsWhatTheReaderWouldRefuse) {
     EXPECT_EQ(error->rule, c.rule) << c.what;
     EXPECT_EQ(ToString(error->path), c.path) << c.what;
   }
+}
+
+// The table of rule values: each path reaches its own member, which a value of its kind sets and
+// a `set` in a household overrides over the city's and the national value.
+TEST(RuleValues, EachPathHasItsOwnMember) {
+  const std::map<ValueKind, std::string> sample = {
+      {ValueKind::kMoney, "1234.50"}, {ValueKind::kUnit, "1000"},
+      {ValueKind::kRatio, "0.45"},    {ValueKind::kMonths, "240"},
+      {ValueKind::kYears, "5"},       {ValueKind::kStacking, "amount"},
+      {ValueKind::kBasis, "income"},  {ValueKind::kForm, "annuity"}};
+  for (const RulePath& path : kRulePaths) {
+    EXPECT_EQ(PathOf(path.member), path.path);
+    RuleValues values;
+    EXPECT_FALSE(SetRuleValue(values, path, "not a value")) << path.path;
+    EXPECT_EQ(values, RuleValues{}) << path.path;
+    ASSERT_TRUE(SetRuleValue(values, path, sample.at(path.kind))) << path.path;
+    for (const RulePath& other : kRulePaths)
+      EXPECT_EQ(HasRuleValue(values, other), other.path == path.path) << path.path << other.path;
+  }
+  Household h = ReadOk(HouseholdText("甲", kTwo));
+  h.set["dti"] = "0.45";
+  h.set["capacity.form"] = "linear";
+  const QuotaTable table = Table();
+  const Rules rules(table, &table.FindCity("甲")->rules.back(), h);
+  EXPECT_EQ(rules.values().dti, (RatioValue{450'000, "0.45"}));
+  EXPECT_EQ(rules.values().capacity_form, CapacityForm::kLinear);
+  EXPECT_EQ(rules.values().capacity_basis, CapacityBasis::kBase);       // the city's
+  EXPECT_EQ(rules.values().debt_ratio, (RatioValue{550'000, "0.55"}));  // the national
 }
 
 // A day or a month the calendar does not have is said as such, as plan files say it.
@@ -532,7 +561,7 @@ TEST(QuotaLayers, UpperLayerMayLeaveTheNationalBlockOut) {
   auto read = ReadQuotaLayers({base, user});
   if (auto* e = std::get_if<QuotaLayerError>(&read)) ADD_FAILURE() << QuotaLayerErrorText(*e);
   const QuotaTable& table = std::get<QuotaLayers>(read).table;
-  EXPECT_EQ(table.national.values.at("dti"), "0.50");
+  EXPECT_EQ(table.national.values.dti, (RatioValue{500'000, "0.50"}));
   ASSERT_NE(table.FindCity("丁"), nullptr);
   EXPECT_NE(table.FindCity("甲"), nullptr);
 

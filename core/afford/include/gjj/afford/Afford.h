@@ -23,11 +23,9 @@ int AgeMonths(YearMonth birth, Date start);
 class Rules {
  public:
   Rules(const QuotaTable& table, const CityRule* city, const Household& household);
-  // The text of the value at `path`, or nullopt when unknown.
-  std::optional<std::string> Text(std::string_view path) const;
-  std::optional<Fen> Money(std::string_view path) const;
-  std::optional<Ratio> RatioAt(std::string_view path) const;
-  std::optional<int> Integer(std::string_view path) const;
+  // The values in force, each read once: a value `set` gives, else the city rule's, else the
+  // national one (the reader has checked every `set` value's text).
+  const RuleValues& values() const { return values_; }
   const std::optional<std::vector<std::pair<int, Ratio>>>& Coefficients() const;
   const std::optional<std::vector<DeedTaxBand>>& DeedTax() const;
   // The sources of the city rule and the national block whose field starts one of `paths`.
@@ -37,7 +35,7 @@ class Rules {
  private:
   const QuotaTable& table_;
   const CityRule* city_;
-  const Household& household_;
+  RuleValues values_;
 };
 
 // The city rule in force on the household's start (nullptr without a city), after every check that

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gjj/afford/AffordError.h"
+#include "gjj/plan/PlanKeys.h"
 #include "gjj/plan/PlanTypes.h"
 
 namespace gjj::afford {
@@ -31,36 +32,105 @@ using Area = std::int64_t;
 inline constexpr int kMaxYearsAfterRetirement = 50;
 inline constexpr Area kMaxArea = 100'000'000;  // 1,000,000 square metres
 
-// The scalar rule values by dotted path ("cap.family.first", "capacity.ratio"), as their text.
-// A path absent from the map is null (unknown) in that block.
-using RuleValues = std::map<std::string, std::string>;
+// A money or ratio rule value: the number, and its text as the table (or `set`) wrote it, which
+// the words of a limit quote ("16", "0.40").
+struct MoneyValue {
+  Fen fen = 0;
+  std::string text;
+  bool operator==(const MoneyValue&) const = default;
+};
+struct RatioValue {
+  Ratio ratio = 0;
+  std::string text;
+  bool operator==(const RatioValue&) const = default;
+};
+// How a city's bonuses stack on its cap, what the repayment capacity is counted on, and how.
+enum class Stacking { kAdditive, kMultiplicative, kAmount };
+enum class CapacityBasis { kIncome, kBase };
+enum class CapacityForm { kLinear, kAnnuity };
+inline constexpr plan::KeyEntry<Stacking> kStackingKeys[] = {
+    {"additive", Stacking::kAdditive},
+    {"multiplicative", Stacking::kMultiplicative},
+    {"amount", Stacking::kAmount}};
+inline constexpr plan::KeyEntry<CapacityBasis> kBasisKeys[] = {{"income", CapacityBasis::kIncome},
+                                                               {"base", CapacityBasis::kBase}};
+inline constexpr plan::KeyEntry<CapacityForm> kFormKeys[] = {{"linear", CapacityForm::kLinear},
+                                                             {"annuity", CapacityForm::kAnnuity}};
 
-// The paths of scalar rule values, each with its kind, in the order the table documents them.
+// The scalar rule values of a block; nullopt is null (unknown) in that block.
+struct RuleValues {
+  std::optional<MoneyValue> unit;
+  std::optional<RatioValue> dti;
+  std::optional<RatioValue> debt_ratio;
+  std::optional<int> max_months;
+  std::optional<int> maturity_after_retirement_years;
+  std::optional<RatioValue> dp_commercial_first;
+  std::optional<RatioValue> dp_commercial_second;
+  std::optional<RatioValue> dp_provident_first;
+  std::optional<RatioValue> dp_provident_second;
+  std::optional<MoneyValue> cap_single_first;
+  std::optional<MoneyValue> cap_single_second;
+  std::optional<MoneyValue> cap_family_first;
+  std::optional<MoneyValue> cap_family_second;
+  std::optional<Stacking> stacking;
+  std::optional<RatioValue> ceiling;
+  std::optional<RatioValue> multiple;
+  std::optional<CapacityBasis> capacity_basis;
+  std::optional<RatioValue> capacity_ratio;
+  std::optional<CapacityForm> capacity_form;
+  bool operator==(const RuleValues&) const = default;
+};
+
+// Where a rule value lives in RuleValues, by its member's type.
+using RuleMember =
+    std::variant<std::optional<MoneyValue> RuleValues::*, std::optional<RatioValue> RuleValues::*,
+                 std::optional<int> RuleValues::*, std::optional<Stacking> RuleValues::*,
+                 std::optional<CapacityBasis> RuleValues::*,
+                 std::optional<CapacityForm> RuleValues::*>;
+
+// Each scalar rule value: its dotted path (in the table and in `set`), its member and its kind,
+// in the order the table documents them. The one table reading, `set`, the sources of a limit and
+// the paths a household is asked to enter go by.
 struct RulePath {
   std::string_view path;
+  RuleMember member;
   ValueKind kind;
 };
 inline constexpr RulePath kRulePaths[] = {
-    {"unit", ValueKind::kUnit},
-    {"dti", ValueKind::kRatio},
-    {"debt_ratio", ValueKind::kRatio},
-    {"max_months", ValueKind::kMonths},
-    {"maturity_after_retirement_years", ValueKind::kYears},
-    {"dp_commercial.first", ValueKind::kRatio},
-    {"dp_commercial.second", ValueKind::kRatio},
-    {"dp_provident.first", ValueKind::kRatio},
-    {"dp_provident.second", ValueKind::kRatio},
-    {"cap.single.first", ValueKind::kMoney},
-    {"cap.single.second", ValueKind::kMoney},
-    {"cap.family.first", ValueKind::kMoney},
-    {"cap.family.second", ValueKind::kMoney},
-    {"stacking", ValueKind::kStacking},
-    {"ceiling", ValueKind::kRatio},
-    {"multiple", ValueKind::kRatio},
-    {"capacity.basis", ValueKind::kBasis},
-    {"capacity.ratio", ValueKind::kRatio},
-    {"capacity.form", ValueKind::kForm},
+    {"unit", &RuleValues::unit, ValueKind::kUnit},
+    {"dti", &RuleValues::dti, ValueKind::kRatio},
+    {"debt_ratio", &RuleValues::debt_ratio, ValueKind::kRatio},
+    {"max_months", &RuleValues::max_months, ValueKind::kMonths},
+    {"maturity_after_retirement_years", &RuleValues::maturity_after_retirement_years,
+     ValueKind::kYears},
+    {"dp_commercial.first", &RuleValues::dp_commercial_first, ValueKind::kRatio},
+    {"dp_commercial.second", &RuleValues::dp_commercial_second, ValueKind::kRatio},
+    {"dp_provident.first", &RuleValues::dp_provident_first, ValueKind::kRatio},
+    {"dp_provident.second", &RuleValues::dp_provident_second, ValueKind::kRatio},
+    {"cap.single.first", &RuleValues::cap_single_first, ValueKind::kMoney},
+    {"cap.single.second", &RuleValues::cap_single_second, ValueKind::kMoney},
+    {"cap.family.first", &RuleValues::cap_family_first, ValueKind::kMoney},
+    {"cap.family.second", &RuleValues::cap_family_second, ValueKind::kMoney},
+    {"stacking", &RuleValues::stacking, ValueKind::kStacking},
+    {"ceiling", &RuleValues::ceiling, ValueKind::kRatio},
+    {"multiple", &RuleValues::multiple, ValueKind::kRatio},
+    {"capacity.basis", &RuleValues::capacity_basis, ValueKind::kBasis},
+    {"capacity.ratio", &RuleValues::capacity_ratio, ValueKind::kRatio},
+    {"capacity.form", &RuleValues::capacity_form, ValueKind::kForm},
 };
+
+// The entry of a path, or nullptr for a path that is no rule value.
+const RulePath* FindRulePath(std::string_view path);
+// The path of a member: PathOf(&RuleValues::dti) is "dti".
+std::string PathOf(RuleMember member);
+// Sets the value at `path` from its text, as files and `set` write it (a month or year count as
+// its digits); false, leaving it as it was, when the text is no value of the path's kind.
+bool SetRuleValue(RuleValues& values, const RulePath& path, std::string_view text);
+// Whether the value at `path` is known.
+bool HasRuleValue(const RuleValues& values, const RulePath& path);
+// `below` with every value `above` knows put over it.
+RuleValues Overlaid(RuleValues below, const RuleValues& above);
+
 // The paths the national block must give (not null): what the term, the bank test and the price
 // need everywhere.
 inline constexpr std::string_view kNationalRequired[] = {"unit",
@@ -71,7 +141,6 @@ inline constexpr std::string_view kNationalRequired[] = {"unit",
                                                          "dp_commercial.first",
                                                          "dp_commercial.second"};
 
-std::optional<ValueKind> KindOfPath(std::string_view path);
 // Whether `text` is a value of that kind, as files and `set` write it.
 bool ValueOk(ValueKind kind, std::string_view text);
 
