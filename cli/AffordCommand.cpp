@@ -65,7 +65,8 @@ struct Report {
       out += "  " + afford::LimitName(l.kind) + "：" +
              (l.value ? FenText(*l.value) + " 元" : std::string(kUnknownWords)) +
              (l.binding ? std::string("  ") + afford::kBindingWords : "") + "\n";
-      if (!l.basis.empty()) out += "    " + l.basis + "\n";
+      if (const std::string basis = afford::BasisText(l); !basis.empty())
+        out += "    " + basis + "\n";
       if (!l.missing.empty()) {
         out += "    请在 set 中填写：";
         for (std::size_t i = 0; i < l.missing.size(); ++i) out += (i ? "、" : "") + l.missing[i];
@@ -130,7 +131,7 @@ struct Report {
              "{\"key\":" + JsonString(std::string(plan::KeyOf(afford::kLimitKeys, l.kind))) +
              ",\"name\":" + JsonString(afford::LimitName(l.kind)) + ",\"value\":" + money(l.value) +
              ",\"binding\":" + (l.binding ? "true" : "false") +
-             ",\"basis\":" + JsonString(l.basis) + ",\"missing\":[";
+             ",\"basis\":" + JsonString(afford::BasisText(l)) + ",\"missing\":[";
       for (std::size_t k = 0; k < l.missing.size(); ++k)
         out += (k ? "," : "") + JsonString(l.missing[k]);
       out += "],\"sources\":[";
@@ -194,7 +195,7 @@ struct Report {
     row("quota", answer.quota.amount ? FenText(*answer.quota.amount) : kUnknownWords, false,
         answer.quota.incomplete ? "incomplete" : "");
     for (const Limit& l : answer.quota.limits) {
-      std::string note = l.basis;
+      std::string note = afford::BasisText(l);
       for (const std::string& m : l.missing) note += " set:" + m;
       row(std::string(plan::KeyOf(afford::kLimitKeys, l.kind)),
           l.value ? FenText(*l.value) : kUnknownWords, l.binding, note);

@@ -16,8 +16,8 @@ Limit CapLimit(const Household& household, const Rules& rules) {
     for (const std::string& tag : household.bonuses)
       for (const Bonus& b : rules.city()->bonuses)
         if (b.tag == tag) claimed.push_back(&b);
-  limit.basis = std::string(family ? "两人" : "一人") + "缴存、" +
-                (household.home == plan::Home::First ? "首套" : "二套") + "上限";
+  CapBasis& basis =
+      limit.basis.emplace<CapBasis>(CapBasis{.family = family, .home = household.home});
   if (claimed.empty()) {
     limit.value = cap;
     return limit;
@@ -26,9 +26,7 @@ Limit CapLimit(const Household& household, const Rules& rules) {
   limit.paths.push_back(PathOf(&RuleValues::stacking));
   const auto stacking = rules.values().stacking;
   if (!stacking) limit.missing.push_back(PathOf(&RuleValues::stacking));
-  std::string tags;
-  for (const Bonus* b : claimed) tags += (tags.empty() ? "" : "、") + b->tag;
-  limit.basis += "，加成 " + tags;
+  for (const Bonus* b : claimed) basis.tags.push_back(b->tag);
   if (!stacking || !cap) return limit;
   if (*stacking == Stacking::kAmount) {
     Int128 sum = *cap;
@@ -40,7 +38,7 @@ Limit CapLimit(const Household& household, const Rules& rules) {
       }
       sum += *a;
     }
-    limit.basis += "（定额相加）";
+    basis.stacked = Stacking::kAmount;
     limit.value = Clamped(sum);
     return limit;
   }
@@ -59,7 +57,8 @@ Limit CapLimit(const Household& household, const Rules& rules) {
       return limit;
     }
     sum = std::min(sum, ceiling->ratio);
-    limit.basis += "（比例相加，共 +" + plan::FenText(sum / 100) + "%）";
+    basis.stacked = Stacking::kAdditive;
+    basis.additive = sum;
     limit.value = Clamped(Int128{*cap} * (kRatioOne + sum) / kRatioOne);
     return limit;
   }
@@ -75,7 +74,7 @@ Limit CapLimit(const Household& household, const Rules& rules) {
       denominator /= 10;
     }
   }
-  limit.basis += "（比例相乘）";
+  basis.stacked = Stacking::kMultiplicative;
   limit.value = Clamped(numerator / denominator);
   return limit;
 }
@@ -99,18 +98,19 @@ Limit CapacityLimit(const Household& household, const Rules& rules, const Checke
   for (const Borrower& b : household.borrowers) sum += income ? b.income : b.base;
   const Fen monthly =
       std::min(kMaxSolvedBudget, std::max<Fen>(0, FloorTimes(sum, ratio->ratio) - household.debts));
-  limit.basis = std::string(income ? "月收入" : "缴存基数") + "合计 " + plan::FenText(sum) + " × " +
-                ratio->text + " − 其他月还款 " + plan::FenText(household.debts) + " = 每月 " +
-                plan::FenText(monthly) + "，";
-  if (*form == CapacityForm::kLinear) {
+  limit.basis = CapacityWorking{.basis = *basis,
+                                .sum = sum,
+                                .ratio = ratio->text,
+                                .debts = household.debts,
+                                .monthly = monthly,
+                                .form = *form,
+                                .months = checked.months,
+                                .rate = checked.provident_rate};
+  if (*form == CapacityForm::kLinear)
     limit.value = Clamped(Int128{monthly} * checked.months);
-    limit.basis += "× " + std::to_string(checked.months) + " 个月";
-  } else {
+  else
     limit.value =
         plan::SolveAmount(monthly, checked.months, household.method, checked.provident_rate);
-    limit.basis += "按公积金利率 " + plan::RateText(checked.provident_rate) + "% 、" +
-                   std::to_string(checked.months) + " 个月可贷的金额";
-  }
   return limit;
 }
 
@@ -123,17 +123,16 @@ Limit BalanceLimit(const Household& household, const Rules& rules) {
   if (!coefficients) limit.missing.push_back("coefficients");
   if (!multiple || !coefficients) return limit;
   Int128 sum = 0;  // in fen × 10^12
-  std::string words;
+  std::vector<BalanceTerm> terms;
   for (const Borrower& b : household.borrowers) {
     Ratio c = 0;  // below the first entry
     for (const auto& [from, coefficient] : *coefficients)
       if (b.contribution_months >= from) c = coefficient;
     sum += Int128{b.balance} * multiple->ratio * c;
-    words += (words.empty() ? "" : " + ") + plan::FenText(b.balance) + " × " + multiple->text +
-             " × " + plan::FenText(c / 10'000);
+    terms.push_back({b.balance, multiple->text, c});
   }
   limit.value = Clamped(sum / (Int128{kRatioOne} * kRatioOne));
-  limit.basis = words;
+  limit.basis = std::move(terms);
   return limit;
 }
 
@@ -152,7 +151,7 @@ Quota ComputeQuota(const Household& household, const Rules& rules, const Checked
     Limit limit{.kind = LimitKind::kPrice, .paths = {path}};
     if (const auto& dp = rules.values().*member) {
       limit.value = PriceLimit(*price, dp->ratio);
-      limit.basis = plan::FenText(*price) + " × (1 − " + dp->text + ")";
+      limit.basis = PriceBasis{*price, *dp};
     } else {
       limit.missing.push_back(path);
     }

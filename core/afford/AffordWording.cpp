@@ -1,5 +1,6 @@
 #include "gjj/afford/AffordWording.h"
 
+#include "gjj/plan/Overloaded.h"
 #include "gjj/plan/PlanText.h"
 
 namespace gjj::afford {
@@ -26,6 +27,50 @@ std::string LimitName(LimitKind kind) {
       break;
   }
   return "账户余额倍数";
+}
+
+std::string BasisText(const Limit& limit) {
+  return std::visit(
+      plan::Overloaded{
+          [](std::monostate) { return std::string(); },
+          [](const CapBasis& b) {
+            std::string text = std::string(b.family ? "两人" : "一人") + "缴存、" +
+                               (b.home == plan::Home::First ? "首套" : "二套") + "上限";
+            if (b.tags.empty()) return text;
+            text += "，加成 ";
+            for (std::size_t i = 0; i < b.tags.size(); ++i) text += (i ? "、" : "") + b.tags[i];
+            if (!b.stacked) return text;
+            switch (*b.stacked) {
+              case Stacking::kAmount:
+                return text + "（定额相加）";
+              case Stacking::kAdditive:
+                return text + "（比例相加，共 +" + plan::FenText(b.additive / 100) + "%）";
+              case Stacking::kMultiplicative:
+                break;
+            }
+            return text + "（比例相乘）";
+          },
+          [](const PriceBasis& b) {
+            return plan::FenText(b.price) + " × (1 − " + b.dp_provident.text + ")";
+          },
+          [](const CapacityWorking& c) {
+            std::string text =
+                std::string(c.basis == CapacityBasis::kIncome ? "月收入" : "缴存基数") + "合计 " +
+                plan::FenText(c.sum) + " × " + c.ratio + " − 其他月还款 " + plan::FenText(c.debts) +
+                " = 每月 " + plan::FenText(c.monthly) + "，";
+            if (c.form == CapacityForm::kLinear)
+              return text + "× " + std::to_string(c.months) + " 个月";
+            return text + "按公积金利率 " + plan::RateText(c.rate) + "% 、" +
+                   std::to_string(c.months) + " 个月可贷的金额";
+          },
+          [](const std::vector<BalanceTerm>& terms) {
+            std::string text;
+            for (const BalanceTerm& t : terms)
+              text += (text.empty() ? "" : " + ") + plan::FenText(t.balance) + " × " + t.multiple +
+                      " × " + plan::FenText(t.coefficient / 10'000);
+            return text;
+          }},
+      limit.basis);
 }
 
 std::string BindText(Bind bind) {

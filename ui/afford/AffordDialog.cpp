@@ -538,7 +538,7 @@ QString AffordDialog::AnswerHtml() const {
       "<table cellspacing=0 cellpadding=3 border=1>"
       "<tr><th>限额</th><th>金额</th><th></th><th>依据与来源</th></tr>");
   for (const afford::Limit& l : a.quota.limits) {
-    QString note = Html(l.basis);
+    QString note = Html(afford::BasisText(l));
     if (!l.missing.empty()) {
       QString paths;
       for (const std::string& m : l.missing)

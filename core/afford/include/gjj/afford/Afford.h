@@ -66,12 +66,42 @@ inline constexpr plan::KeyEntry<Bind> kBindKeys[] = {{"cash", Bind::kCash},
                                                      {"debt_ratio", Bind::kDebtRatio},
                                                      {"max_price", Bind::kMaxPrice}};
 
+// How a limit was computed, as data; AffordWording words it.
+struct CapBasis {
+  bool family = false;
+  plan::Home home = plan::Home::First;
+  std::vector<std::string> tags{};    // the bonuses claimed
+  std::optional<Stacking> stacked{};  // how they stacked, once the cap is computed with them
+  Ratio additive = 0;                 // additive stacking: the sum taken, after the ceiling
+};
+struct PriceBasis {
+  Fen price = 0;
+  RatioValue dp_provident;
+};
+struct CapacityWorking {
+  CapacityBasis basis = CapacityBasis::kIncome;
+  Fen sum = 0;  // the incomes or bases
+  std::string ratio;
+  Fen debts = 0;
+  Fen monthly = 0;
+  CapacityForm form = CapacityForm::kLinear;
+  int months = 0;
+  plan::Rate rate;  // the annuity's
+};
+struct BalanceTerm {
+  Fen balance = 0;
+  std::string multiple;
+  Ratio coefficient = 0;
+};
+using LimitBasis =
+    std::variant<std::monostate, CapBasis, PriceBasis, CapacityWorking, std::vector<BalanceTerm>>;
+
 struct Limit {
   LimitKind kind = LimitKind::kCap;
   std::optional<Fen> value{};          // nullopt: unknown (or not shown)
   std::vector<std::string> missing{};  // the `set` paths that would make it known
   bool binding = false;
-  std::string basis{};               // how it was computed, in words
+  LimitBasis basis{};                // how it was computed (monostate: not computed)
   std::vector<std::string> paths{};  // the rule values it reads
 };
 

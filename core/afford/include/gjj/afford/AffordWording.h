@@ -23,6 +23,9 @@ inline constexpr const char* kNextStepWords = "再高 1000 元即受限于：";
 
 // "城市上限".
 std::string LimitName(LimitKind kind);
+// How a limit was computed: "一人缴存、首套上限，加成 multi_child（比例相加，共 +50.00%）",
+// "86000.50 × 16 × 1.00"; "" when it was not.
+std::string BasisText(const Limit& limit);
 // What a failing check of the price search means: "现金（首付比例与契税）".
 std::string BindText(Bind bind);
 // A check's outcome: "通过" or `failed`.
