@@ -60,8 +60,8 @@ ScheduleView* MakeTable(QWidget* parent, const char* name, const char* accessibl
   return view;
 }
 
-// What the prepayments save against the plan without them, said the right way round: a small
-// prepayment that lowers the payment can cost a few fen more interest than it saves.
+}  // namespace
+
 QString SavingsText(plan::Fen interest, int months) {
   const QString money = interest >= 0
                             ? QStringLiteral("省息 %1 元").arg(GroupedFenText(interest))
@@ -70,8 +70,6 @@ QString SavingsText(plan::Fen interest, int months) {
                                    : QStringLiteral("多还 %1 期").arg(-months);
   return money + QStringLiteral("，") + term;
 }
-
-}  // namespace
 
 PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanResults"));

@@ -93,6 +93,23 @@ TEST_F(PlannerWindowTest, AnEightHundredBySixHundredScreenHoldsTheWindow) {
   EXPECT_TRUE(scroll->viewport()->rect().contains(corner));
 }
 
+// Savings that are negative (a 1 元 prepayment that lowers the payment costs a few fen) read as
+// what they are, never as a negative saving.
+TEST(PlannerSavingsTextTest, NegativeSavingsReadAsMore) {
+  const struct {
+    plan::Fen interest;
+    int months;
+    const char* text;
+  } cases[] = {
+      {123'456'789, 12, "省息 1,234,567.89 元，少还 12 期"},
+      {0, 0, "省息 0.00 元，少还 0 期"},
+      {-89, 0, "多付利息 0.89 元，少还 0 期"},
+      {-123'456, -1, "多付利息 1,234.56 元，多还 1 期"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SavingsText(c.interest, c.months), QString::fromUtf8(c.text)) << c.text;
+}
+
 TEST_F(PlannerWindowTest, EveryColumnShowsItsWholeCaption) {
   plan::Plan plan = CombinedPlan();
   plan.parts.push_back(plan.parts[0]);
