@@ -77,6 +77,7 @@ AccountBook::AccountBook(const Plan& plan, const RateTable& rates, const DueCale
     if (!on.ok() || !rates.InForce(Series::Deposit, on))
       Fail("no deposit rate on an account's day");
     if (account.deposit_day < 1 || account.deposit_day > 31) Fail("deposit day out of range");
+    result_.who.push_back(account.who);
     ledgers_.push_back({&account, on, account.balance, account.base, false,
                         FirstDeposit(on, account.deposit_day), 0});
     if (a == 0 || on < first_day_) first_day_ = on;

@@ -3,6 +3,7 @@
 // the totals to the horizon, where scenarios compare in 净支出.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "gjj/plan/PlanTypes.h"
@@ -25,6 +26,7 @@ struct AccountYear {
 };
 
 struct AccountsResult {
+  std::vector<std::string> who;  // the accounts' names, the borrower's first
   std::vector<AccountRow> rows;  // one per PlanResult row
   Date first_day;                // the earliest account's first day: rows from it count
   // The horizon: the due date after the last one of the plan without its offset. Deposits and
