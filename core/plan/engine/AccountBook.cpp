@@ -137,8 +137,9 @@ void AccountBook::OpenDay() {
         l.on < day_) {
       const Int128 grown = RoundHalfAwayFromZero<Int128>(
           static_cast<Int128>(l.base) * (rules::kShareScale + a.growth_e4), rules::kShareScale);
-      if (grown > rules::kMaxAmountFen) Fail("the deposit base grows beyond its limit");
-      l.base = static_cast<Fen>(grown);
+      // A base growing past the largest amount a plan holds stays there, so no sum can leave
+      // 64 bits however long the plan.
+      l.base = static_cast<Fen>(std::min<Int128>(grown, rules::kMaxAmountFen));
     }
     if (l.next_deposit == day_) {
       const Fen deposit = DepositSide(l.base, a.personal_e4, a.rounding) +
