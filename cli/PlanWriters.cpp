@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -46,18 +47,19 @@ std::string DateOrNull(const std::optional<plan::Date>& d) {
   return d ? JsonString(DateText(*d)) : "null";
 }
 
-std::string Balances(const std::vector<Fen>& balances) {
+std::string Balances(std::span<const Fen> balances) {
   std::string out = "[";
   for (std::size_t i = 0; i < balances.size(); ++i) out += (i ? "," : "") + Money(balances[i]);
   return out + "]";
 }
 
 // What the accounts did on a due date; null before the accounts' first day.
-std::string JsonAccountRow(const plan::AccountRow& a) {
+std::string JsonAccountRow(const plan::AccountsResult& accounts, std::size_t row) {
+  const plan::AccountRow& a = accounts.rows[row];
   if (!a.counted) return "null";
   return "{\"paid\":" + Money(a.paid) +
          MoneyMembers({{"prepaid", a.prepaid}, {"returned", a.returned}, {"cash", a.cash}}) +
-         ",\"balances\":" + Balances(a.balances) + "}";
+         ",\"balances\":" + Balances(accounts.Balances(row)) + "}";
 }
 
 std::string JsonAccountYear(const plan::AccountYear& y) {
@@ -93,7 +95,8 @@ std::string JsonAccounts(const PlanResult& result, PlanView view) {
          MoneyMembers({{"balance", a.balance}, {"net", a.net}}) + "}}";
 }
 
-std::string JsonRow(const plan::PlanRow& row, const plan::AccountRow* account) {
+std::string JsonRow(const PlanResult& result, std::size_t i) {
+  const plan::PlanRow& row = result.rows[i];
   std::string out = "{\"period\":" + std::to_string(row.period) +
                     ",\"date\":" + JsonString(DateText(row.date)) + ",\"parts\":[";
   for (std::size_t i = 0; i < row.parts.size(); ++i) {
@@ -108,7 +111,7 @@ std::string JsonRow(const plan::PlanRow& row, const plan::AccountRow* account) {
   for (std::size_t i = 0; i < row.notes.size(); ++i)
     out += (i ? "," : "") + JsonString(plan::NoteText(row.notes[i]));
   out += "]";
-  if (account) out += ",\"account\":" + JsonAccountRow(*account);
+  if (result.accounts) out += ",\"account\":" + JsonAccountRow(*result.accounts, i);
   return out + "}";
 }
 
@@ -223,10 +226,11 @@ std::string BalanceCaption(const char* caption, const plan::AccountsResult& a, s
 
 // The accounts' cells of a due date: what they paid (into the payment or back to the borrower),
 // the cash out of pocket and each balance; blank before the accounts' first day.
-std::vector<std::string> AccountCells(const plan::AccountRow& a, std::size_t accounts) {
-  if (!a.counted) return std::vector<std::string>(2 + accounts);
+std::vector<std::string> AccountCells(const plan::AccountsResult& accounts, std::size_t row) {
+  const plan::AccountRow& a = accounts.rows[row];
+  if (!a.counted) return std::vector<std::string>(2 + accounts.who.size());
   std::vector<std::string> cells = {FenText(a.paid + a.returned), FenText(a.cash)};
-  for (const Fen balance : a.balances) cells.push_back(FenText(balance));
+  for (const Fen balance : accounts.Balances(row)) cells.push_back(FenText(balance));
   return cells;
 }
 
@@ -394,7 +398,7 @@ Lines RowLines(const PlanResult& result, bool text) {
       if (accounts) {
         // The due date's account figures stand on its first line only.
         const auto cells =
-            i == 0 ? AccountCells(accounts->rows[row], count) : std::vector<std::string>(2 + count);
+            i == 0 ? AccountCells(*accounts, row) : std::vector<std::string>(2 + count);
         line.insert(line.end(), cells.begin(), cells.end());
       }
       line.push_back(NotesOf(r, i));
@@ -461,9 +465,7 @@ std::string PlanJson(const PlanResult& result, PlanView view) {
     const std::size_t n = view.yearly ? result.years.size() : result.rows.size();
     for (std::size_t i = 0; i < n; ++i) {
       out += i ? ",\n" : "\n";
-      out += view.yearly
-                 ? JsonYear(result.years[i])
-                 : JsonRow(result.rows[i], result.accounts ? &result.accounts->rows[i] : nullptr);
+      out += view.yearly ? JsonYear(result.years[i]) : JsonRow(result, i);
     }
     out += n ? "\n]" : "]";
   }

@@ -1,7 +1,6 @@
 #include "AccountBook.h"
 
 #include <algorithm>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -24,53 +23,41 @@ Fen Sum(Fen a, Fen b) {
   return sum;
 }
 
-Date Next(Date d) {
-  return Date{sys_days{d} + days{1}};
-}
-
-long DaysBetween(Date a, Date b) {
-  return (sys_days{b} - sys_days{a}).count();
-}
-
-// The deposit day of d's month, clamped to the month's last day.
-Date DepositDayIn(year_month ym, int deposit_day) {
+// The deposit day in a month, clamped to the month's last day.
+sys_days DepositDayIn(year_month ym, int deposit_day) {
   const auto last = static_cast<unsigned>((ym / std::chrono::last).day());
-  return ym / std::chrono::day{std::min(static_cast<unsigned>(deposit_day), last)};
+  return sys_days{ym / std::chrono::day{std::min(static_cast<unsigned>(deposit_day), last)}};
 }
 
-// The first deposit day on or after `on`.
-Date FirstDeposit(Date on, int deposit_day) {
-  const year_month ym = on.year() / on.month();
-  const Date here = DepositDayIn(ym, deposit_day);
-  return on <= here ? here : DepositDayIn(ym + months{1}, deposit_day);
+// The first 1 July on or after the day.
+sys_days JulyFirstFrom(sys_days d) {
+  const year_month_day ymd{d};
+  const sys_days here{ymd.year() / July / 1};
+  return d <= here ? here : sys_days{(ymd.year() + years{1}) / July / 1};
 }
 
-// The first 1 July after the day.
-Date NextJulyFirst(Date d) {
-  const Date here = d.year() / July / 1;
-  return d < here ? here : (d.year() + years{1}) / July / 1;
-}
-
-bool JuneThirtieth(Date d) {
-  return d.month() == June && d.day() == std::chrono::day{30};
-}
-
-// One side of a deposit: base × share, to the whole yuan or to the fen, halves up.
+// One side of a deposit: base × share, to the whole yuan or to the fen, halves up. A base of at
+// most the largest amount times a share of at most 1 stays far inside 64 bits.
 Fen DepositSide(Fen base, std::int64_t share_e4, DepositRounding rounding) {
-  const Int128 product = static_cast<Int128>(base) * share_e4;
+  const Fen product = base * share_e4;
   if (rounding == DepositRounding::Fen)
-    return static_cast<Fen>(RoundHalfAwayFromZero<Int128>(product, rules::kShareScale));
-  return static_cast<Fen>(RoundHalfAwayFromZero<Int128>(product, rules::kShareScale * 100) * 100);
+    return RoundHalfAwayFromZero<Fen>(product, rules::kShareScale);
+  return RoundHalfAwayFromZero<Fen>(product, rules::kShareScale * 100) * 100;
+}
+
+Fen MonthlyDeposit(const Account& a, Fen base) {
+  return DepositSide(base, a.personal_e4, a.rounding) +
+         DepositSide(base, a.employer_e4, a.rounding);
 }
 
 }  // namespace
 
 AccountBook::AccountBook(const Plan& plan, const RateTable& rates, const DueCalendar& calendar)
-    : plan_(plan), deposit_rates_(rates.series[static_cast<std::size_t>(Series::Deposit)]) {
+    : deposit_rates_(rates.series[static_cast<std::size_t>(Series::Deposit)]) {
   if (plan.accounts.empty() || plan.accounts.size() > rules::kMaxAccounts)
     Fail("one or two accounts");
   ledgers_.reserve(plan.accounts.size());
-  Date latest_on = plan.start;
+  Date first = plan.start, latest = plan.start;
   for (std::size_t a = 0; a < plan.accounts.size(); ++a) {
     const Account& account = plan.accounts[a];
     const Date on = account.on.value_or(plan.start);
@@ -78,13 +65,24 @@ AccountBook::AccountBook(const Plan& plan, const RateTable& rates, const DueCale
       Fail("no deposit rate on an account's day");
     if (account.deposit_day < 1 || account.deposit_day > 31) Fail("deposit day out of range");
     result_.who.push_back(account.who);
-    ledgers_.push_back({&account, on, account.balance, account.base, false,
-                        FirstDeposit(on, account.deposit_day), 0});
-    if (a == 0 || on < first_day_) first_day_ = on;
-    if (a == 0 || latest_on < on) latest_on = on;
+    year_month month = on.year() / on.month();
+    if (DepositDayIn(month, account.deposit_day) < sys_days{on}) month += months{1};
+    const auto share_ok = [](std::int64_t e4) { return e4 >= 0 && e4 <= rules::kShareScale; };
+    if (account.base < 0 || account.base > rules::kMaxAmountFen || !share_ok(account.personal_e4) ||
+        !share_ok(account.employer_e4) || !share_ok(account.growth_e4))
+      Fail("account figures out of range");
+    ledgers_.push_back({&account, sys_days{on}, account.balance, account.base, false,
+                        DepositDayIn(month, account.deposit_day), month,
+                        MonthlyDeposit(account, account.base), 0});
+    if (a == 0 || on < first) first = on;
+    if (a == 0 || latest < on) latest = on;
   }
-  day_ = first_day_;
-  result_.first_day = first_day_;
+  first_day_ = day_ = sys_days{first};
+  next_july_ = JulyFirstFrom(day_);
+  result_.first_day = first;
+  while (rate_index_ + 1 < deposit_rates_.size() &&
+         sys_days{deposit_rates_[rate_index_ + 1].effective} <= day_)
+    ++rate_index_;
   if (plan.offset) {
     monthly_ = std::get_if<MonthlyOffset>(&*plan.offset);
     yearly_ = std::get_if<YearlyOffset>(&*plan.offset);
@@ -95,70 +93,73 @@ AccountBook::AccountBook(const Plan& plan, const RateTable& rates, const DueCale
         monthly_ ? calendar.Due(2)
                  : AddMonths(first_due, 12, static_cast<unsigned>(first_due.day()));
     // An offset cannot start before every account has its balance.
-    from_ = std::max(from.value_or(default_from), latest_on);
+    from_ = sys_days{std::max(from.value_or(default_from), latest)};
     for (const PartKind kind : {PartKind::Provident, PartKind::Commercial}) {
       if (kind == PartKind::Commercial && which == OffsetParts::Provident) break;
       for (std::size_t p = 0; p < plan.parts.size(); ++p)
         if (plan.parts[p].kind == kind) parts_.push_back(static_cast<int>(p));
     }
   }
+  int longest = 0;
+  for (const Part& part : plan.parts) longest = std::max(longest, part.months);
+  result_.rows.reserve(static_cast<std::size_t>(longest));
+  result_.row_balances.reserve(static_cast<std::size_t>(longest) * ledgers_.size());
+  result_.years.reserve(static_cast<std::size_t>(longest / 12 + 3));
+  result_.years.push_back({static_cast<int>(first.year())});
 }
 
-AccountYear& AccountBook::Year(Date day) {
-  const int year = static_cast<int>(day.year());
+AccountYear& AccountBook::Year(int year) {
   std::vector<AccountYear>& years = result_.years;
-  if (years.empty()) years.push_back({static_cast<int>(first_day_.year())});
   while (years.back().year < year) years.push_back({years.back().year + 1});
   return years[static_cast<std::size_t>(year - years.front().year)];
 }
 
-Int128 AccountBook::RateDays(Date from, Date to) const {
-  // The entry in force on `from`, then every entry that takes over before `to`.
-  auto next = std::upper_bound(deposit_rates_.begin(), deposit_rates_.end(), from,
-                               [](Date d, const RateEntry& e) { return d < e.effective; });
-  Rate rate = std::prev(next)->annual;
+// Σ rate × days from `from` (counted) to `to` (not counted), the rate of each day; moves
+// rate_index_ on to the entry in force on `to`.
+Int128 AccountBook::RateDays(Day from, Day to) {
   Int128 sum = 0;
-  for (; next != deposit_rates_.end() && next->effective < to; ++next) {
-    sum += Int128{rate.e4} * DaysBetween(from, next->effective);
-    from = next->effective;
-    rate = next->annual;
+  while (rate_index_ + 1 < deposit_rates_.size()) {
+    const Day next{deposit_rates_[rate_index_ + 1].effective};
+    if (to < next) break;
+    sum += Int128{deposit_rates_[rate_index_].annual.e4} * (next - from).count();
+    from = next;
+    ++rate_index_;
   }
-  return sum + Int128{rate.e4} * DaysBetween(from, to);
+  return sum + Int128{deposit_rates_[rate_index_].annual.e4} * (to - from).count();
 }
 
 void AccountBook::OpenDay() {
   if (opened_) return;
   opened_ = true;
+  const bool july_first = day_ == next_july_;
   for (Ledger& l : ledgers_) {
     if (!l.open && l.on == day_) l.open = true;
     if (!l.open) continue;
     const Account& a = *l.account;
-    if (a.growth_e4 != 0 && day_.month() == July && day_.day() == std::chrono::day{1} &&
-        l.on < day_) {
+    if (july_first && a.growth_e4 != 0 && l.on < day_) {
       const Int128 grown = RoundHalfAwayFromZero<Int128>(
           static_cast<Int128>(l.base) * (rules::kShareScale + a.growth_e4), rules::kShareScale);
       // A base growing past the largest amount a plan holds stays there, so no sum can leave
       // 64 bits however long the plan.
       l.base = static_cast<Fen>(std::min<Int128>(grown, rules::kMaxAmountFen));
+      l.deposit = MonthlyDeposit(a, l.base);
     }
     if (l.next_deposit == day_) {
-      const Fen deposit = DepositSide(l.base, a.personal_e4, a.rounding) +
-                          DepositSide(l.base, a.employer_e4, a.rounding);
-      l.balance = Sum(l.balance, deposit);
-      result_.deposits = Sum(result_.deposits, deposit);
-      Year(day_).deposits += deposit;
-      const year_month ym = day_.year() / day_.month();
-      l.next_deposit = DepositDayIn(ym + months{1}, a.deposit_day);
+      l.balance = Sum(l.balance, l.deposit);
+      result_.deposits = Sum(result_.deposits, l.deposit);
+      Year(static_cast<int>(l.deposit_month.year())).deposits += l.deposit;
+      l.deposit_month += months{1};
+      l.next_deposit = DepositDayIn(l.deposit_month, a.deposit_day);
     }
   }
 }
 
 // Closes the days from day_ to `stop` (not included), over which no balance changes; credits
 // the interest when they include 30 June, or at the end of them when `credit`.
-void AccountBook::CloseUntil(Date stop, bool credit) {
+void AccountBook::CloseUntil(Day stop, bool credit) {
   const Int128 rate_days = RateDays(day_, stop);
-  const Date last = Date{sys_days{stop} - days{1}};
-  credit = credit || NextJulyFirst(day_) <= stop;  // the days include 30 June
+  credit = credit || (day_ < next_july_ && next_july_ <= stop);  // the days include 30 June
+  const Day last = stop - days{1};
   for (Ledger& l : ledgers_) {
     if (!l.open) continue;
     l.accrued += static_cast<Int128>(l.balance) * rate_days;
@@ -172,15 +173,17 @@ void AccountBook::CloseUntil(Date stop, bool credit) {
   }
   day_ = stop;
   opened_ = false;
+  if (next_july_ < day_) next_july_ = JulyFirstFrom(day_);
 }
 
 // Closes every day before `day` and opens `day` itself (its growth and deposits).
-void AccountBook::RunUntil(Date day) {
+void AccountBook::RunUntil(Day day) {
   for (;;) {
     if (day < day_) return;
     OpenDay();
     if (day_ == day) return;
-    Date stop = std::min(day, NextJulyFirst(day_));
+    // The next day on which anything happens: a deposit, an account's first day, 1 July.
+    Day stop = std::min(day, next_july_ == day_ ? JulyFirstFrom(day_ + days{1}) : next_july_);
     for (const Ledger& l : ledgers_) stop = std::min(stop, l.open ? l.next_deposit : l.on);
     CloseUntil(stop, false);
   }
@@ -194,7 +197,7 @@ Fen AccountBook::Available() const {
 }
 
 // Takes `amount` (at most Available()) from the accounts, the borrower's first.
-void AccountBook::Withdraw(Fen amount, Date day) {
+void AccountBook::Withdraw(Fen amount, Day day) {
   if (amount <= 0) return;
   Year(day).withdrawals += amount;
   for (Ledger& l : ledgers_) {
@@ -211,13 +214,14 @@ Fen AccountBook::Selected(std::span<const Fen> per_part) const {
   return sum;
 }
 
-void AccountBook::OnDue(long k, Date due, std::span<const Fen> payment,
+void AccountBook::OnDue(long k, Date due_date, std::span<const Fen> payment,
                         std::span<const Fen> balance, std::vector<std::pair<int, Fen>>& prepay) {
   prepay.clear();
+  const Day due{due_date};
   RunUntil(due);
-  AccountRow& row = rows_.emplace_back();
+  AccountRow& row = result_.rows.emplace_back();
   const bool today = due == day_;  // the accounts have begun
-  const Fen p = Selected(payment);
+  const Fen p = parts_.empty() ? 0 : Selected(payment);
   if (today && monthly_ && from_ <= due) {
     const Fen available = Available();
     switch (monthly_->mode) {
@@ -237,36 +241,37 @@ void AccountBook::OnDue(long k, Date due, std::span<const Fen> payment,
     Withdraw(row.paid + row.returned, due);
   }
   previous_payment_ = p;
-  const int month = static_cast<int>(due.year()) * 12 + static_cast<int>(unsigned(due.month()));
-  if (today && yearly_ && from_ <= due && month != yearly_month_done_ &&
-      std::find(yearly_->months.begin(), yearly_->months.end(),
-                static_cast<int>(unsigned(due.month()))) != yearly_->months.end()) {
-    yearly_month_done_ = month;
-    const Fen installment = yearly_->installment_first ? p : 0;
-    const Fen y = std::min(Available(), Sum(installment, Selected(balance)));
-    row.paid = std::min(y, installment);
-    Fen rest = y - row.paid;
-    if (rest < yearly_->min) rest = 0;
-    row.prepaid = rest;
-    Withdraw(row.paid + rest, due);
-    for (const int part : parts_) {
-      const Fen amount = std::min(rest, balance[static_cast<std::size_t>(part)]);
-      if (amount <= 0) continue;
-      prepay.emplace_back(part, amount);
-      rest -= amount;
+  if (today && yearly_ && from_ <= due) {
+    const int month = static_cast<int>(due_date.year()) * 12 +
+                      static_cast<int>(static_cast<unsigned>(due_date.month()));
+    const int in_year = static_cast<int>(static_cast<unsigned>(due_date.month()));
+    if (month != yearly_month_done_ && std::find(yearly_->months.begin(), yearly_->months.end(),
+                                                 in_year) != yearly_->months.end()) {
+      yearly_month_done_ = month;
+      const Fen installment = yearly_->installment_first ? p : 0;
+      const Fen y = std::min(Available(), Sum(installment, Selected(balance)));
+      row.paid = std::min(y, installment);
+      Fen rest = y - row.paid;
+      if (rest < yearly_->min) rest = 0;
+      row.prepaid = rest;
+      Withdraw(row.paid + rest, due);
+      for (const int part : parts_) {
+        const Fen amount = std::min(rest, balance[static_cast<std::size_t>(part)]);
+        if (amount <= 0) continue;
+        prepay.emplace_back(part, amount);
+        rest -= amount;
+      }
     }
   }
-  if (today && JuneThirtieth(due)) {
-    OpenDay();
-    CloseUntil(Next(due), true);
-  }
-  row.balances.reserve(ledgers_.size());
-  for (const Ledger& l : ledgers_) row.balances.push_back(l.balance);
+  // A due date on 30 June shows the balance after that day's credit.
+  if (today && next_july_ == due + days{1}) CloseUntil(due + days{1}, true);
+  for (const Ledger& l : ledgers_) result_.row_balances.push_back(l.balance);
 }
 
-AccountsResult AccountBook::Finish(Date horizon, const std::vector<PlanRow>& rows) {
-  if (rows.size() != rows_.size()) Fail("account rows out of step");
+AccountsResult AccountBook::Finish(Date horizon_date, const std::vector<PlanRow>& rows) {
   AccountsResult& out = result_;
+  if (rows.size() != out.rows.size()) Fail("account rows out of step");
+  const Day horizon{horizon_date};
   Fen returned = 0;
   if (first_day_ <= horizon) {
     RunUntil(horizon);
@@ -275,14 +280,14 @@ AccountsResult AccountBook::Finish(Date horizon, const std::vector<PlanRow>& row
       returned = std::min(previous_payment_, Available());
       Withdraw(returned, horizon);
     }
-    CloseUntil(Next(horizon), true);
+    CloseUntil(horizon + days{1}, true);
   }
-  out.horizon = horizon;
+  out.horizon = horizon_date;
   out.horizon_cash = -returned;
   out.returned = returned;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const PlanRow& row = rows[i];
-    AccountRow& a = rows_[i];
+    AccountRow& a = out.rows[i];
     Fen prepaid = 0, prepaid_interest = 0;
     for (const PartRow& part : row.parts) {
       prepaid = Sum(prepaid, part.prepaid);
@@ -290,19 +295,18 @@ AccountsResult AccountBook::Finish(Date horizon, const std::vector<PlanRow>& row
     }
     // The accounts' prepayment is not cash; the plan's own prepayments and their interest are.
     a.cash = Sum(Sum(row.payment, prepaid - a.prepaid), prepaid_interest) - a.paid - a.returned;
-    a.counted = first_day_ <= row.date;
+    a.counted = out.first_day <= row.date;
     out.paid = Sum(out.paid, a.paid);
     out.prepaid = Sum(out.prepaid, a.prepaid);
     out.returned = Sum(out.returned, a.returned);
     if (!a.counted) continue;
     out.cash = Sum(out.cash, a.cash);
-    Year(row.date).cash += a.cash;
+    Year(static_cast<int>(row.date.year())).cash += a.cash;
   }
   if (first_day_ <= horizon) {
     out.cash = Sum(out.cash, out.horizon_cash);
     Year(horizon).cash += out.horizon_cash;
   }
-  out.rows = std::move(rows_);
   for (const Ledger& l : ledgers_) {
     out.horizon_balances.push_back(l.balance);
     out.balance = Sum(out.balance, l.balance);

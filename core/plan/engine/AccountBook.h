@@ -4,6 +4,7 @@
 // the horizon; it never changes the loan except by the yearly prepayments it returns.
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,38 +36,46 @@ class AccountBook {
   AccountsResult Finish(Date horizon, const std::vector<PlanRow>& rows);
 
  private:
+  // Days as counts, so the spans between events cost no calendar arithmetic.
+  using Day = std::chrono::sys_days;
+
   struct Ledger {
     const Account* account;
-    Date on;
+    Day on;
     Fen balance;
     Fen base;
     bool open = false;
-    Date next_deposit;
+    Day next_deposit;
+    std::chrono::year_month deposit_month;  // the month of next_deposit
+    Fen deposit = 0;                        // each month's, from the base
     Int128 accrued = 0;  // Σ closing balance × rate (e4) × days since the last credit
   };
 
   void OpenDay();
-  void RunUntil(Date day);
-  void CloseUntil(Date stop, bool credit);
-  Int128 RateDays(Date from, Date to) const;
+  void RunUntil(Day day);
+  void CloseUntil(Day stop, bool credit);
+  Int128 RateDays(Day from, Day to);
   Fen Available() const;
-  void Withdraw(Fen amount, Date day);
-  AccountYear& Year(Date day);
+  void Withdraw(Fen amount, Day day);
+  AccountYear& Year(Day day) {
+    return Year(static_cast<int>(std::chrono::year_month_day{day}.year()));
+  }
+  AccountYear& Year(int year);
   Fen Selected(std::span<const Fen> per_part) const;
 
-  const Plan& plan_;
   const std::vector<RateEntry>& deposit_rates_;
+  std::size_t rate_index_ = 0;  // the deposit rate entry in force on day_
   const MonthlyOffset* monthly_ = nullptr;
   const YearlyOffset* yearly_ = nullptr;
-  Date from_;
+  Day from_;
   std::vector<int> parts_;  // the parts an offset pays, in the order it pays them
   std::vector<Ledger> ledgers_;
-  Date day_;             // the first day not closed yet
+  Day day_;              // the first day not closed yet
   bool opened_ = false;  // its deposits and growth are done
-  Date first_day_;
+  Day next_july_;        // the first 1 July after day_ (or on it, before it is opened)
+  Day first_day_;
   Fen previous_payment_ = 0;   // the last due date's payment of the parts in parts_
   int yearly_month_done_ = 0;  // year * 12 + month of the last yearly offset
-  std::vector<AccountRow> rows_;
   AccountsResult result_;
 };
 

@@ -237,7 +237,7 @@ void ExpectModel(const Plan& plan, const PlanResult& r) {
     EXPECT_EQ(a.rows[i].returned, m.returned[i]);
     EXPECT_EQ(a.rows[i].cash, m.cash[i]);
     if (a.rows[i].counted) {
-      EXPECT_EQ(a.rows[i].balances, m.balances[i]);
+      EXPECT_EQ(std::vector<Fen>(a.Balances(i).begin(), a.Balances(i).end()), m.balances[i]);
     }
   }
   EXPECT_EQ(a.horizon_balances, m.final_balances);
@@ -321,7 +321,7 @@ TEST(AccountInterest, DailyBalancesAFirstPartYearAWithdrawalOnFirstJulyAndTheHor
   EXPECT_EQ(YearOf(acc, 2028)->interest, 20486 + 59);
   EXPECT_EQ(acc.horizon_balances, std::vector<Fen>{1426203});
   EXPECT_EQ(acc.rows.front().paid, Y(1000));
-  EXPECT_EQ(acc.rows.front().balances, std::vector<Fen>{1305658});
+  EXPECT_EQ(acc.Balances(0)[0], 1305658);
   EXPECT_EQ(acc.cash, 0);
   EXPECT_EQ(acc.net, -1426203);
   ExpectModel(plan, r);
@@ -332,7 +332,7 @@ TEST(AccountInterest, DailyBalancesAFirstPartYearAWithdrawalOnFirstJulyAndTheHor
   const PlanResult j = RunPlan(june, Rates());
   // 36,000 × 32 days (30 May – 30 June) × 1.5 % / 360 = 48.00.
   EXPECT_EQ(j.rows.front().date, Day("2027-06-30"));
-  EXPECT_EQ(j.accounts->rows.front().balances, std::vector<Fen>{Y(36048)});
+  EXPECT_EQ(j.accounts->Balances(0)[0], Y(36048));
   ExpectModel(june, j);
 }
 
@@ -528,8 +528,12 @@ TEST(AccountTwo, TheBorrowersAccountPaysFirst) {
   ASSERT_TRUE(r.accounts);
   // 15 March: 1,000 from the borrower; 15 April: the borrower's last 500, then 500 of the
   // spouse's.
-  EXPECT_EQ(r.accounts->rows[1].balances, (std::vector<Fen>{Y(500), Y(5000)}));
-  EXPECT_EQ(r.accounts->rows[2].balances, (std::vector<Fen>{0, Y(4500)}));
+  const auto balances = [&](std::size_t row) {
+    const auto b = r.accounts->Balances(row);
+    return std::vector<Fen>(b.begin(), b.end());
+  };
+  EXPECT_EQ(balances(1), (std::vector<Fen>{Y(500), Y(5000)}));
+  EXPECT_EQ(balances(2), (std::vector<Fen>{0, Y(4500)}));
   ExpectModel(plan, r);
 }
 

@@ -3,6 +3,7 @@
 // the totals to the horizon, where scenarios compare in 净支出.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,7 @@ struct AccountRow {
   Fen prepaid = 0;   // what they prepaid once a year (not cash)
   Fen returned = 0;  // what `reimburse` returned to the borrower on this date
   Fen cash = 0;  // out of pocket: payment + own prepayments and their interest − paid − returned
-  bool counted = false;       // on or after the accounts' first day: in the totals
-  std::vector<Fen> balances;  // per account, at the end of the day
+  bool counted = false;  // on or after the accounts' first day: in the totals
 };
 
 struct AccountYear {
@@ -28,7 +28,12 @@ struct AccountYear {
 struct AccountsResult {
   std::vector<std::string> who;  // the accounts' names, the borrower's first
   std::vector<AccountRow> rows;  // one per PlanResult row
-  Date first_day;                // the earliest account's first day: rows from it count
+  // Each row's balances at the end of its day, per account: who.size() figures a row.
+  std::vector<Fen> row_balances;
+  std::span<const Fen> Balances(std::size_t row) const {
+    return std::span<const Fen>(row_balances).subspan(row * who.size(), who.size());
+  }
+  Date first_day;  // the earliest account's first day: rows from it count
   // The horizon: the due date after the last one of the plan without its offset. Deposits and
   // interest run to it; a last `reimburse` return counts there as negative cash.
   Date horizon;
