@@ -73,16 +73,13 @@ AccountBook::AccountBook(const Plan& plan, const RateTable& rates, const DueCale
       Fail("account figures out of range");
     ledgers_.push_back({&account, sys_days{on}, account.balance, account.base, false,
                         DepositDayIn(month, account.deposit_day), month,
-                        MonthlyDeposit(account, account.base), 0});
+                        MonthlyDeposit(account, account.base), 0, sys_days{on}});
     if (a == 0 || on < first) first = on;
     if (a == 0 || latest < on) latest = on;
   }
   first_day_ = day_ = sys_days{first};
   next_july_ = JulyFirstFrom(day_);
   result_.first_day = first;
-  while (rate_index_ + 1 < deposit_rates_.size() &&
-         sys_days{deposit_rates_[rate_index_ + 1].effective} <= day_)
-    ++rate_index_;
   if (plan.offset) {
     monthly_ = std::get_if<MonthlyOffset>(&*plan.offset);
     yearly_ = std::get_if<YearlyOffset>(&*plan.offset);
@@ -114,18 +111,27 @@ AccountYear& AccountBook::Year(int year) {
   return years[static_cast<std::size_t>(year - years.front().year)];
 }
 
-// Σ rate × days from `from` (counted) to `to` (not counted), the rate of each day; moves
-// rate_index_ on to the entry in force on `to`.
-Int128 AccountBook::RateDays(Day from, Day to) {
+// Σ rate × days from `from` (counted) to `to` (not counted), the rate of each day.
+Int128 AccountBook::RateDays(Day from, Day to) const {
+  // The entry in force on `from`, then every entry that takes over before `to`.
+  auto next = std::upper_bound(deposit_rates_.begin() + 1, deposit_rates_.end(), from,
+                               [](Day d, const RateEntry& e) { return d < Day{e.effective}; });
   Int128 sum = 0;
-  while (rate_index_ + 1 < deposit_rates_.size()) {
-    const Day next{deposit_rates_[rate_index_ + 1].effective};
-    if (to < next) break;
-    sum += Int128{deposit_rates_[rate_index_].annual.e4} * (next - from).count();
-    from = next;
-    ++rate_index_;
+  Rate rate = std::prev(next)->annual;
+  for (; next != deposit_rates_.end() && Day{next->effective} < to; ++next) {
+    sum += Int128{rate.e4} * (Day{next->effective} - from).count();
+    from = Day{next->effective};
+    rate = next->annual;
   }
-  return sum + Int128{deposit_rates_[rate_index_].annual.e4} * (to - from).count();
+  return sum + Int128{rate.e4} * (to - from).count();
+}
+
+// Counts the account's closing balance of every day before `to` not counted yet: called before
+// its balance changes, so each span is counted at the balance it had.
+void AccountBook::Accrue(Ledger& l, Day to) {
+  if (!(l.accrued_to < to)) return;
+  l.accrued += static_cast<Int128>(l.balance) * RateDays(l.accrued_to, to);
+  l.accrued_to = to;
 }
 
 void AccountBook::OpenDay() {
@@ -133,7 +139,10 @@ void AccountBook::OpenDay() {
   opened_ = true;
   const bool july_first = day_ == next_july_;
   for (Ledger& l : ledgers_) {
-    if (!l.open && l.on == day_) l.open = true;
+    if (!l.open && l.on == day_) {
+      l.open = true;
+      l.accrued_to = day_;
+    }
     if (!l.open) continue;
     const Account& a = *l.account;
     if (july_first && a.growth_e4 != 0 && l.on < day_) {
@@ -145,6 +154,7 @@ void AccountBook::OpenDay() {
       l.deposit = MonthlyDeposit(a, l.base);
     }
     if (l.next_deposit == day_) {
+      Accrue(l, day_);
       l.balance = Sum(l.balance, l.deposit);
       result_.deposits = Sum(result_.deposits, l.deposit);
       Year(static_cast<int>(l.deposit_month.year())).deposits += l.deposit;
@@ -154,22 +164,22 @@ void AccountBook::OpenDay() {
   }
 }
 
-// Closes the days from day_ to `stop` (not included), over which no balance changes; credits
-// the interest when they include 30 June, or at the end of them when `credit`.
+// Moves on to `stop`, the days before it closed; credits the interest at the end of the last of
+// them when they include 30 June, or when `credit`.
 void AccountBook::CloseUntil(Day stop, bool credit) {
-  const Int128 rate_days = RateDays(day_, stop);
   credit = credit || (day_ < next_july_ && next_july_ <= stop);  // the days include 30 June
-  const Day last = stop - days{1};
-  for (Ledger& l : ledgers_) {
-    if (!l.open) continue;
-    l.accrued += static_cast<Int128>(l.balance) * rate_days;
-    if (!credit) continue;
-    const Fen interest =
-        static_cast<Fen>(RoundHalfAwayFromZero<Int128>(l.accrued, Int128{36000} * kRateScale));
-    l.accrued = 0;
-    l.balance = Sum(l.balance, interest);
-    result_.interest = Sum(result_.interest, interest);
-    Year(last).interest += interest;
+  if (credit) {
+    const Day last = stop - days{1};
+    for (Ledger& l : ledgers_) {
+      if (!l.open) continue;
+      Accrue(l, stop);
+      const Fen interest =
+          static_cast<Fen>(RoundHalfAwayFromZero<Int128>(l.accrued, Int128{36000} * kRateScale));
+      l.accrued = 0;
+      l.balance = Sum(l.balance, interest);
+      result_.interest = Sum(result_.interest, interest);
+      Year(last).interest += interest;
+    }
   }
   day_ = stop;
   opened_ = false;
@@ -203,6 +213,8 @@ void AccountBook::Withdraw(Fen amount, Day day) {
   for (Ledger& l : ledgers_) {
     if (!l.open) continue;
     const Fen take = std::min(amount, std::max<Fen>(0, l.balance - l.account->reserve));
+    if (take == 0) continue;
+    Accrue(l, day);
     l.balance -= take;
     amount -= take;
   }

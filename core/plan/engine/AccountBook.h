@@ -49,12 +49,14 @@ class AccountBook {
     std::chrono::year_month deposit_month;  // the month of next_deposit
     Fen deposit = 0;                        // each month's, from the base
     Int128 accrued = 0;  // Σ closing balance × rate (e4) × days since the last credit
+    Day accrued_to;      // the first day not in `accrued` yet
   };
 
   void OpenDay();
   void RunUntil(Day day);
   void CloseUntil(Day stop, bool credit);
-  Int128 RateDays(Day from, Day to);
+  Int128 RateDays(Day from, Day to) const;
+  void Accrue(Ledger& l, Day to);
   Fen Available() const;
   void Withdraw(Fen amount, Day day);
   AccountYear& Year(Day day) {
@@ -64,7 +66,6 @@ class AccountBook {
   Fen Selected(std::span<const Fen> per_part) const;
 
   const std::vector<RateEntry>& deposit_rates_;
-  std::size_t rate_index_ = 0;  // the deposit rate entry in force on day_
   const MonthlyOffset* monthly_ = nullptr;
   const YearlyOffset* yearly_ = nullptr;
   Day from_;

@@ -67,7 +67,7 @@ Fen RoundHalfUp(Wide n, Wide d) {
 // Runs the accounts over the engine's loan rows: the loan figures are the engine's, everything
 // the accounts do is the model's own. For a yearly offset it also checks that the engine's
 // prepayment is the model's.
-ModelOut Model(const Plan& plan, const PlanResult& r) {
+ModelOut Model(const Plan& plan, const PlanResult& r, const RateTable& rates) {
   const auto& accounts = plan.accounts;
   const std::size_t n = accounts.size();
   std::vector<Fen> balance(n), base(n);
@@ -203,7 +203,7 @@ ModelOut Model(const Plan& plan, const PlanResult& r) {
     const bool credit = (d.month() == June && d.day() == day{30}) || d == horizon;
     for (std::size_t a = 0; a < n; ++a) {
       if (d < on[a]) continue;
-      accrued[a] += static_cast<Wide>(balance[a]) * 15000;
+      accrued[a] += static_cast<Wide>(balance[a]) * rates.InForce(Series::Deposit, d)->e4;
       if (!credit) continue;
       const Fen interest = RoundHalfUp(accrued[a], static_cast<Wide>(36000) * 10000);
       balance[a] += interest;
@@ -225,10 +225,10 @@ ModelOut Model(const Plan& plan, const PlanResult& r) {
 }
 
 // The engine against the model, row by row and in total.
-void ExpectModel(const Plan& plan, const PlanResult& r) {
+void ExpectModel(const Plan& plan, const PlanResult& r, const RateTable& rates = Rates()) {
   ASSERT_TRUE(r.accounts.has_value());
   const AccountsResult& a = *r.accounts;
-  const ModelOut m = Model(plan, r);
+  const ModelOut m = Model(plan, r, rates);
   ASSERT_EQ(a.rows.size(), r.rows.size());
   for (std::size_t i = 0; i < r.rows.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i + 1) + " " + DateText(r.rows[i].date));
@@ -535,6 +535,21 @@ TEST(AccountTwo, TheBorrowersAccountPaysFirst) {
   EXPECT_EQ(balances(1), (std::vector<Fen>{Y(500), Y(5000)}));
   EXPECT_EQ(balances(2), (std::vector<Fen>{0, Y(4500)}));
   ExpectModel(plan, r);
+}
+
+// A deposit rate that changes inside a year counts each day at its own rate: 10,000.00 from
+// 1 January 2027 with nothing deposited, 1.50 % to 31 March (90 days) and 1.80 % to 30 June (91
+// days): (10,000 × 90 × 1.5 + 10,000 × 91 × 1.8) / 36000 = 37.50 + 45.50 = 83.00.
+TEST(AccountInterest, ARateChangeInsideTheYear) {
+  RateTable rates = Rates();
+  rates.series[static_cast<std::size_t>(Series::Deposit)].push_back(
+      {Day("2027-04-01"), Rate{18000}});
+  Plan plan = ZeroRateLoan("2027-01-01", 12);
+  plan.accounts = {MakeAccount("借款人", Y(10000), 0, 0, 0, 1)};
+  const PlanResult r = RunPlan(plan, rates);
+  ASSERT_TRUE(r.accounts);
+  EXPECT_EQ(r.accounts->Balances(5)[0], Y(10083));  // 1 July 2027
+  ExpectModel(plan, r, rates);
 }
 
 TEST(AccountPlans, APlanWithoutAccountsHasNoAccountFigures) {
