@@ -31,7 +31,8 @@ RATIO_LINE = re.compile(r"^(\S+)\s+/\s+(\S+)\s+([0-9.]+)\s+\(target <= ([0-9.]+)
 RATIO_FILTERS = {
     "core/gjj_core_bench": "^(SummaryPass|BareLoop)/|^MoneyText$|^snprintf",
     "ui/gjj_ui_bench": "^BM_(Calculate|BareLoop)/(1000000|2147483647)",
-    "plan/gjj_plan_bench": "^(Plan/(no_events|bank_split_yearly|monthly_repricing)|BareLoop/same_rows"
+    "plan/gjj_plan_bench": "^(Plan/(no_events|bank_split_yearly|monthly_repricing|accounts_yearly)"
+                           "|BareLoop/same_rows"
                            "|Solve/.*)$",
     # A rebuild of every part editor on each add or undo shows as a ratio in the hundreds.
     "ui/gjj_planner_bench": "^BM_(EditAt100Parts|AddPartAt100|RemovePartAt100|UndoAt100)$",
@@ -108,6 +109,10 @@ def plan_table(build):
     lines.append(f"| interest by days, a period split every year | {bank[2]:.2f} × the same plan by "
                  f"months ({us('Plan/bank_split_yearly'):.1f} µs against "
                  f"{us('Plan/monthly_repricing'):.1f} µs) | ≤ {bank[3]:g} × |")
+    accounts = ratio_of(ratios, "Plan/accounts_yearly")
+    lines.append(f"| two provident-fund accounts and a yearly offset beside it | {accounts[2]:.2f} × "
+                 f"the plan alone ({us('Plan/accounts_yearly'):.1f} µs against "
+                 f"{us('Plan/no_events'):.1f} µs) | ≤ {accounts[3]:g} × |")
     for name, what in (("Solve/amount_step_1000", "amount from a budget, step 1,000 yuan"),
                        ("Solve/amount_step_1", "amount from a budget, step 1 yuan"),
                        ("Solve/months_past_bracket", "shortest term, past a rate bracket"),
