@@ -100,8 +100,12 @@ void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites s
     const char decimal = CurrentSeparators().decimal;
     std::thread([prompt = std::move(prompt), sites = std::move(sites), rates = std::move(rates),
                  updated = std::move(updated), decimal] {
-      RunChecksInHelper(*prompt, sites, rates, updated, FetchHelperPath(),
-                        FetchHelperTimeLimit(rates), decimal);
+      try {
+        RunChecksInHelper(*prompt, sites, rates, updated, FetchHelperPath(),
+                          FetchHelperTimeLimit(rates), decimal);
+      } catch (...) {
+        // Nothing may leave the thread.
+      }
     }).detach();
   } catch (...) {
     // No thread, no check: the calculator works the same.
