@@ -1,6 +1,7 @@
 #include "FetchHelper.h"
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -146,6 +147,8 @@ int FetchHelperMain(int argc, char** argv) noexcept {
     // The calculator that started this waits for it; once it is gone, nobody would hear the
     // answer. Every file is replaced atomically, so ending at any point leaves none half written.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // It starts as the calculator's window first paints: the window comes first.
+    ::setpriority(PRIO_PROCESS, 0, 10);
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const std::optional<FetchOrder> order = ParseFetchHelperArguments(args);
     if (!order) {
