@@ -89,7 +89,8 @@ views_path=$(strings -el "$root/usr/bin/gjj" | grep -m1 'libgjj-deferred\.so$' |
 if readelf -d "$root/usr/bin/gjj" | grep NEEDED | grep -Ei 'curl|ssl|gnutls|crypto'; then
   fail "the unpacked gjj links libcurl or a TLS library itself"
 fi
-strings "$root/usr/bin/gjj" | grep -qx 'gjj-fetch' ||
+# (The linker may keep the name only as the tail of the build tree's path, the last place looked.)
+strings "$root/usr/bin/gjj" | grep -q '\(^\|/\)gjj-fetch$' ||
   fail "the unpacked gjj does not look for its update helper gjj-fetch"
 # The helper loads the HTTP module from the package: against a closed loopback port it answers
 # nothing and exits 0, without "no HTTP module" on standard error.
