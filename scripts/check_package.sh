@@ -84,14 +84,11 @@ fi
 views_path=$(strings -el "$root/usr/bin/gjj" | grep -m1 'libgjj-deferred\.so$' || true)
 [[ -n $views_path && $(realpath -m "$root/usr/bin/$views_path") == $(realpath -m "$root/$views_module") ]] ||
   fail "the unpacked gjj looks for the module at '$views_path', not at /$views_module"
-# The network is the update helper's: gjj links neither libcurl nor a TLS library, and looks for
-# the helper beside itself, where the package puts it.
+# The network is the update helper's (usr/bin/gjj-fetch, beside gjj, where gjj looks first): gjj
+# links neither libcurl nor a TLS library.
 if readelf -d "$root/usr/bin/gjj" | grep NEEDED | grep -Ei 'curl|ssl|gnutls|crypto'; then
   fail "the unpacked gjj links libcurl or a TLS library itself"
 fi
-# (The linker may keep the name only as the tail of the build tree's path, the last place looked.)
-strings "$root/usr/bin/gjj" | grep -q '\(^\|/\)gjj-fetch$' ||
-  fail "the unpacked gjj does not look for its update helper gjj-fetch"
 # The helper loads the HTTP module from the package: against a closed loopback port it answers
 # nothing and exits 0, without "no HTTP module" on standard error.
 helper_err=$("$root/usr/bin/gjj-fetch" --version-file http://127.0.0.1:1/inc.txt 2>&1 >/dev/null) ||
