@@ -82,8 +82,6 @@ QString WindowWording(const plan::FieldError& error) {
                  "基准利率 × 倍数只用于期限超过 %1 年（%2 个月）的贷款：请延长期限或改用其他利率")
           .arg((rules::kMinBenchmarkMonths - 1) / 12)
           .arg(rules::kMinBenchmarkMonths - 1);
-    case Rule::kConvertBeforeStart:
-      return QStringLiteral("转换为 LPR 的日期不得早于放款日 %1").arg(DateOf(error));
     case Rule::kConvertNonConvertible:
       return QStringLiteral("只有固定利率或基准利率 × 倍数的贷款能转换为 LPR");
     case Rule::kSecondConvert:
@@ -149,6 +147,7 @@ QString WindowWording(const plan::FieldError& error) {
     case Rule::kNoPublishedRate:
     case Rule::kPartOutOfRange:
     case Rule::kEventAfterLastDue:
+    case Rule::kEventBeforeStart:
     case Rule::kRateOnNonFixed:
     case Rule::kSpreadOnNonLpr:
     case Rule::kSeries:

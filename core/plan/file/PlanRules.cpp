@@ -75,6 +75,21 @@ const T& At(const std::vector<T>& fields, std::size_t k) {
 
 }  // namespace
 
+std::vector<std::optional<std::size_t>> Conversions(const Plan& plan,
+                                                    const PlanReadable& readable) {
+  std::vector<std::optional<std::size_t>> conversion(plan.parts.size());
+  for (std::size_t k = 0; k < plan.events.size(); ++k) {
+    const Event& event = plan.events[k];
+    const auto& ok = At(readable.event, k);
+    if (!ok.part || !ok.date || !ok.action || !std::holds_alternative<Convert>(event.action) ||
+        event.part < 0 || static_cast<std::size_t>(event.part) >= plan.parts.size())
+      continue;
+    auto& first = conversion[static_cast<std::size_t>(event.part)];
+    if (!first || event.date < plan.events[*first].date) first = k;
+  }
+  return conversion;
+}
+
 std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
                                    const PlanReadable& readable) {
   std::vector<FieldError> errors;
@@ -104,17 +119,7 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
   }
 
   if (!readable.parts) return errors;
-  // Each part's conversion to the LPR: its earliest convert event (file order on one day).
-  std::vector<std::optional<std::size_t>> conversion(plan.parts.size());
-  for (std::size_t k = 0; k < plan.events.size(); ++k) {
-    const Event& event = plan.events[k];
-    const auto& ok = At(readable.event, k);
-    if (!ok.part || !ok.date || !ok.action || !std::holds_alternative<Convert>(event.action) ||
-        event.part < 0 || static_cast<std::size_t>(event.part) >= plan.parts.size())
-      continue;
-    auto& first = conversion[static_cast<std::size_t>(event.part)];
-    if (!first || event.date < plan.events[*first].date) first = k;
-  }
+  const std::vector<std::optional<std::size_t>> conversion = Conversions(plan, readable);
   for (std::size_t k = 0; k < plan.events.size(); ++k) {
     const Event& event = plan.events[k];
     const auto& ok = At(readable.event, k);
@@ -129,6 +134,13 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
     }
     const Part& part = plan.parts[static_cast<std::size_t>(event.part)];
     const auto& part_ok = At(readable.part, static_cast<std::size_t>(event.part));
+    if (ok.date && readable.start && event.date < plan.start) {
+      // Nothing happens to a loan before it is paid out; what fits the part is judged once the
+      // date is right.
+      errors.push_back(
+          {.rule = Rule::kEventBeforeStart, .path = Child(path, "date"), .date = plan.start});
+      continue;
+    }
     if (ok.date && readable.start && readable.first_due && part_ok.months) {
       const Date last_due = DueCalendar(plan).Due(part.months);
       if (last_due < event.date)
@@ -167,8 +179,6 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
                           [&](const Convert& convert) {
                             if (!convertible) return add(Rule::kConvertNonConvertible, "convert");
                             if (!ok.date) return;
-                            if (readable.start && event.date < plan.start)
-                              return add(Rule::kConvertBeforeStart, "date", plan.start);
                             if (converted && *converted != k)
                               return add(Rule::kSecondConvert, "convert", converted_on);
                             const Date reference = ConvertReferenceDay(event.date);

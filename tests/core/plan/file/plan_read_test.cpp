@@ -106,9 +106,8 @@ TEST(PlanReadTest, AcceptsValuesAtTheEdgesOfTheRules) {
          return std::get<LprRate>(p.parts[1].rate).spread_e4 == 100000 &&
                 std::get<SpreadChange>(p.events[2].action).spread_e4 == -100000;
        }},
-      {"event_before_start",
-       Edited(kPlanText, R"("date": "2024-10-25")", R"("date": "1990-01-01")"),
-       [](const Plan& p) { return p.events[2].date == D(1990, 1, 1); }},
+      {"event_on_start", Edited(kPlanText, R"("date": "2024-10-25")", R"("date": "2024-03-15")"),
+       [](const Plan& p) { return p.events[2].date == D(2024, 3, 15); }},
       // Part 3 runs 60 months from 2024-04-15: its last due date is 2029-03-15.
       {"event_on_last_due_date",
        Edited(kPlanText, R"("date": "2026-01-01")", R"("date": "2029-03-15")"),
@@ -304,6 +303,10 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
        "事件日期（date）2026-02-29 不存在：2026 年 2 月只有 28 天"},
       {"event_date_before_1990", Edited(p, "2026-01-01", "1989-12-31"), "events[1].date",
        "事件日期（date）须为"},
+      {"event_before_start", Edited(p, "2026-01-01", "1990-01-01"), "events[1].date",
+       "事件日期不得早于放款日 2024-03-15"},
+      {"event_a_day_before_start", Edited(p, "2026-01-01", "2024-03-14"), "events[1].date",
+       "事件日期不得早于放款日 2024-03-15"},
       // Part 3: 60 months from 2024-04-15.
       {"event_after_last_due", Edited(p, "2026-01-01", "2029-03-16"), "events[1].date",
        "事件日期不得晚于贷款3按原计划的最后还款日 2029-03-15"},

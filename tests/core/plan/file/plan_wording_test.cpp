@@ -135,7 +135,7 @@ TEST(FileWordingTest, WordsEveryRule) {
       {{.rule = Rule::kRateOnNonFixed}, "只有固定利率（fixed）的贷款能调整利率"},
       {{.rule = Rule::kSpreadOnNonLpr}, "只有 LPR 利率的贷款能调整加点"},
       {{.rule = Rule::kBenchmarkTerm}, "基准利率 × 倍数只用于期限超过 5 年（60 个月）的贷款"},
-      {{.rule = Rule::kConvertBeforeStart, .date = d}, "转换为 LPR 的日期不得早于放款日 2024-03-15"},
+      {{.rule = Rule::kEventBeforeStart, .date = d}, "事件日期不得早于放款日 2024-03-15"},
       {{.rule = Rule::kConvertNonConvertible},
        "只有固定利率（fixed）或基准利率（benchmark）的贷款能转换为 LPR"},
       {{.rule = Rule::kSecondConvert, .date = d},

@@ -70,10 +70,10 @@ enum class Rule {
   kNoPublishedRate,    // series, date: the start
   kPartOutOfRange,     // number: how many parts there are
   kEventAfterLastDue,  // number: the part's index, date: its last due day
+  kEventBeforeStart,   // date: the start
   kRateOnNonFixed,
   kSpreadOnNonLpr,
   kBenchmarkTerm,          // a benchmark-priced part of at most rules::kMinBenchmarkMonths - 1
-  kConvertBeforeStart,     // date: the start
   kConvertNonConvertible,  // a conversion of an LPR or provident-fund part
   kSecondConvert,          // date: the part's conversion
   kNoReferenceLpr,         // series, date: the reference day

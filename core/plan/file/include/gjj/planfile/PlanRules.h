@@ -71,6 +71,10 @@ struct PlanReadable {
   std::vector<EventFields> event;  // by event index
 };
 
+// Each part's conversion to the LPR: the index of its earliest convert event (file order on one
+// day) among those that could be read; nullopt for a part never converted.
+std::vector<std::optional<std::size_t>> Conversions(const Plan& plan, const PlanReadable& readable);
+
 // CrossCheckPlan on what could be read.
 std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
                                    const PlanReadable& readable);
