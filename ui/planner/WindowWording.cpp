@@ -46,6 +46,10 @@ QString Cycles() {
 
 }  // namespace
 
+QString NameLengthText() {
+  return QStringLiteral("名称最多 %1 个字符").arg(rules::kMaxNameChars);
+}
+
 QString WindowWording(const plan::FieldError& error) {
   // A day the calendar does not have is named as the file names it.
   const bool no_such_day = error.date && !error.date->ok();
@@ -107,6 +111,8 @@ QString WindowWording(const plan::FieldError& error) {
       return QStringLiteral("方案须有 1 至 %1 笔贷款").arg(rules::kMaxParts);
     case Rule::kNameUtf8:
       return QStringLiteral("名称含有无效的字符");
+    case Rule::kNameLength:
+      return NameLengthText();
     case Rule::kNewerVersion:
       return QStringLiteral(
                  "此文件由较新版本的程序保存（文件版本 %1），本程序只能打开版本 %2 的"

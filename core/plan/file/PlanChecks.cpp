@@ -25,7 +25,9 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
     if (!DateOk(d)) errors.push_back({.rule = rule, .path = std::move(path), .date = d});
   };
   const auto key = [](std::string_view k) { return Child({}, k); };
-  check(FirstInvalidUtf8(plan.name) == plan.name.size(), key("name"), Rule::kNameUtf8);
+  const bool utf8 = FirstInvalidUtf8(plan.name) == plan.name.size();
+  check(utf8, key("name"), Rule::kNameUtf8);
+  if (utf8) check(NameLengthOk(plan.name), key("name"), Rule::kNameLength);
   check_date(plan.start, key("start"), Rule::kStart);
   if (plan.first_due) check_date(*plan.first_due, key("first_due"), Rule::kFirstDue);
   check(!plan.parts.empty() && plan.parts.size() <= kMaxParts, key("parts"), Rule::kParts);

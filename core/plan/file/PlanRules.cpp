@@ -17,6 +17,13 @@ bool DateOk(Date d) {
   return d.ok() && kFirstDay <= d && d <= kLastDay;
 }
 
+bool NameLengthOk(std::string_view name) {
+  std::size_t chars = 0;
+  for (const char c : name)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;  // a sequence's first byte
+  return chars <= kMaxNameChars;
+}
+
 namespace {
 // A plain array, so that a series added without a name fails to build.
 constexpr std::string_view kSeriesNames[] = {"1 年期 LPR",

@@ -124,6 +124,8 @@ std::string FileWording(const FieldError& e) {
       return "名称（name）须为字符串";
     case Rule::kNameUtf8:
       return "名称（name）须为有效的 UTF-8 文本";
+    case Rule::kNameLength:
+      return "名称（name）最多 " + to_string(kMaxNameChars) + " 个字符";
     case Rule::kStart:
       return BadDate("放款日（start）", e.date);
     case Rule::kFirstDue:

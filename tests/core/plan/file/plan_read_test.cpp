@@ -120,6 +120,9 @@ TEST(PlanReadTest, AcceptsValuesAtTheEdgesOfTheRules) {
          return p.parts[0] == Part{PartKind::Provident, 500, 24, Method::Principal,
                                    LprRate{LprTenor::OneYear, 0, Reprice::Anniversary}};
        }},
+      // Characters, not bytes: 100 of three bytes each, and one of four.
+      {"name_of_100_characters", Edited(kPlanText, "我的房贷", Repeated("房", 99) + "\U0001F3E0"),
+       [](const Plan& p) { return p.name.size() == 99 * 3 + 4; }},
       {"escaped_name", Edited(kPlanText, R"("我的房贷")", R"("\u6211\"\n")"),
        [](const Plan& p) { return p.name == "我\"\n"; }},
       {"parts_100", ManyParts(100), [](const Plan& p) { return p.parts.size() == 100; }},
@@ -179,6 +182,8 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
       {"version_float", Edited(p, R"("version": 1)", R"("version": 1.0)"), "version", "版本"},
       {"name_number", Edited(p, R"("我的房贷")", "5"), "name", "名称（name）须为字符串"},
       {"name_null", Edited(p, R"("我的房贷")", "null"), "name", "名称"},
+      {"name_of_101_characters", Edited(p, "我的房贷", Repeated("房", 101)), "name",
+       "名称（name）最多 100 个字符"},
       {"unknown_key", Edited(p, R"("name")", R"("note": "x", "name")"), "note",
        "不允许的键 “note”"},
       {"unknown_key_in_part", Edited(p, part0, part0 + R"(, "fee": "1")"), "parts[0].fee",

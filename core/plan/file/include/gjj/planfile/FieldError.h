@@ -37,9 +37,10 @@ enum class Rule {
   // The fields of a plan, each on its own.
   kName,
   kNameUtf8,
-  kStart,      // date: the day read when it is out of the window or not a calendar day
-  kFirstDue,   // date: as kStart
-  kEventDate,  // date: as kStart
+  kNameLength,  // beyond rules::kMaxNameChars characters
+  kStart,       // date: the day read when it is out of the window or not a calendar day
+  kFirstDue,    // date: as kStart
+  kEventDate,   // date: as kStart
   kParts,
   kPart,
   kKind,

@@ -45,6 +45,8 @@ std::string SpreadText(std::int64_t e4);
 using gjj::plan::ConvertReferenceDay;
 // Every date written in a plan or rate file lies in kFirstDay..kLastDay.
 bool DateOk(Date d);
+// A name of valid UTF-8 text of at most kMaxNameChars characters.
+bool NameLengthOk(std::string_view name);
 
 // The key of a series in a rate file ("lpr_5y") and back.
 std::string_view SeriesKey(Series s);
