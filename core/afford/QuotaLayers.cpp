@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "gjj/afford/AffordFileWording.h"
 #include "gjj/rates/TextFile.h"
 
 namespace gjj::afford {
@@ -9,13 +10,15 @@ namespace gjj::afford {
 const char* const kInstalledQuotaPath = GJJ_QUOTA_INSTALL_PATH;
 
 std::string QuotaLayerErrorText(const QuotaLayerError& error) {
-  return "报价表 “" + error.path.string() + "”：" +
-         (error.issue.path.empty() ? "" : error.issue.path + "：") + error.issue.message;
+  return "报价表 “" + error.path.string() + "”：" + FileWording(error.error);
 }
 
 QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay) {
   QuotaTable merged = base;
-  merged.national = overlay.national;
+  if (overlay.national_given) {
+    merged.national = overlay.national;
+    merged.national_given = true;
+  }
   for (const City& city : overlay.cities) {
     bool replaced = false;
     for (City& c : merged.cities)
@@ -35,14 +38,20 @@ std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(
     auto text = plan::ReadTextFile(layer.path, plan::kMaxFileBytes, kinds);
     if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
       if (layer.optional && (problem->error == ENOENT || problem->error == ENOTDIR)) continue;
-      return QuotaLayerError{layer.path, Issue{"", "无法读取：" + problem->reason}};
+      return QuotaLayerError{layer.path,
+                             AffordError{.rule = Rule::kUnreadable, .text = problem->reason}};
     }
     auto table = ReadQuotaFile(std::get<std::string>(text));
-    if (auto* issue = std::get_if<Issue>(&table)) return QuotaLayerError{layer.path, *issue};
+    if (auto* error = std::get_if<AffordError>(&table)) return QuotaLayerError{layer.path, *error};
     // Over the empty table the first layer comes out as read: its city names are unique.
     result.table = MergeQuota(result.table, std::get<QuotaTable>(table));
     result.read.push_back(layer);
   }
+  // The national block is what every household needs: the lowest layer read must give it.
+  if (!result.table.national_given && !result.read.empty())
+    return QuotaLayerError{
+        result.read.front().path,
+        AffordError{.rule = Rule::kMissingKey, .path = DocPath{{"national"}}, .text = "national"}};
   return result;
 }
 

@@ -411,10 +411,16 @@ void PlannerWindow::OpenPlan(const plan::Plan& plan) {
 
 void PlannerWindow::ShowAfford() {
   if (afford_ == nullptr) {
-    auto* dialog = new AffordDialog(*rates_, quota_layers_, PlannerToday(), this);
+    auto* dialog = new AffordDialog(
+        [this] {
+          return AffordRates{&rates_->Table(), rates_->Problem()};
+        },
+        quota_layers_, PlannerToday(), this);
     connect(dialog, &AffordDialog::planAsked, this,
             GuardedSlot([this](const plan::Plan& plan) { OpenPlan(plan); }));
     afford_ = dialog;
+  } else {
+    afford_->ReadQuotaTable();  // a table fixed or broken since it was last open
   }
   afford_->show();
   afford_->raise();

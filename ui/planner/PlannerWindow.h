@@ -27,6 +27,7 @@ class QUndoGroup;
 
 namespace gjj {
 
+class AffordDialog;
 class PlanDocument;
 class PlanEditor;
 class PlannerRates;
@@ -142,7 +143,7 @@ class PlannerWindow : public QMainWindow {
   QMenu* recent_menu_ = nullptr;
   QString last_export_path_;
   std::vector<plan::RateLayer> quota_layers_;
-  QPointer<QDialog> afford_;
+  QPointer<AffordDialog> afford_;
 };
 
 }  // namespace gjj
