@@ -3,8 +3,6 @@
 #include <QList>
 #include <algorithm>
 
-#include "gjj/plan/PlanLimits.h"
-
 namespace gjj {
 namespace {
 
@@ -59,7 +57,7 @@ QValidator::State PlanNameValidator::validate(QString& input, int& pos) const {
   // end.
   QList<uint> before = clean.left(at).toUcs4();
   QList<uint> after = clean.mid(at).toUcs4();
-  const auto limit = static_cast<qsizetype>(plan::rules::kMaxNameChars);
+  const qsizetype limit = max_chars_;
   if (before.size() + after.size() > limit) {
     cut_ = true;
     const qsizetype excess = before.size() + after.size() - limit;

@@ -29,6 +29,7 @@
 #include "gjj/plan/PlanCaptions.h"
 #include "gjj/plan/PlanDates.h"
 #include "gjj/plan/PlanDefaults.h"
+#include "gjj/plan/PlanLimits.h"
 
 namespace gjj {
 namespace {
@@ -57,7 +58,8 @@ PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
 
   name_ = new QLineEdit(this);
   name_->setObjectName(QStringLiteral("PlanName"));
-  name_validator_ = new PlanNameValidator(name_);
+  name_validator_ =
+      new PlanNameValidator(static_cast<qsizetype>(plan::rules::kMaxNameChars), name_);
   name_->setValidator(name_validator_);
   name_->setPlaceholderText(QStringLiteral("如：我的房贷"));
   auto* name_label = new QLabel(QStringLiteral("名称："), this);
