@@ -1,7 +1,9 @@
 #include "GuiArguments.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace gjj::app {
@@ -145,9 +147,17 @@ std::optional<int> AnswerInfoRequest(int argc, const char* const* argv) {
   } else {
     return std::nullopt;
   }
-  // A full disk or a closed pipe is a failure, not a printed help.
+  // A full disk or a file size limit is a failure, not a printed help, and says why.
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written ? 0 : 74;
+  const int write_error = errno;
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (written && flushed) return 0;
+  // The failing call's reason: most often the flush, as the text fits the buffer.
+  const int error = !flushed && errno != 0 ? errno : !written && write_error ? write_error : EIO;
+  std::fprintf(stderr, "gjj: cannot write the output: %s\n", std::strerror(error));
+  return 74;
 }
 
 }  // namespace gjj::app

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ScheduleWriters.h"
 #include "Separators.h"
 #include "SolveCommand.h"
+#include "SystemErrors.h"
 
 namespace gjj::cli {
 namespace {
@@ -151,6 +153,8 @@ int Main(int argc, char** argv) {
       return Finish(out, result.exit_code);
     }
     return Run(std::get<Options>(parsed), out);
+  } catch (const std::bad_alloc&) {
+    PrintError(OutOfMemoryText());
   } catch (const std::exception& error) {
     PrintError(error.what());
   } catch (...) {

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
 #include "ExitCodes.h"
 #include "PlanWriters.h"
+#include "SystemErrors.h"
 #include "gjj/planfile/PlanEdits.h"
 #include "gjj/planfile/PlanFile.h"
 #include "gjj/planfile/PlanWording.h"
@@ -43,6 +45,8 @@ CommandOutput ComputePlan(const PlanOptions& options, const plan::RateTable& tab
   plan::PlanResult result;
   try {
     result = compute(plan, table);
+  } catch (const std::bad_alloc&) {
+    return {kSoftware, "", OutOfMemoryText()};
   } catch (const std::exception& e) {
     return {kSoftware, "", std::string("internal error computing the plan: ") + e.what()};
   }

@@ -59,4 +59,8 @@ std::string SystemErrorText(int error) {
   return "系统错误 " + std::to_string(error) + "（" + std::strerror(error) + "）";
 }
 
+std::string OutOfMemoryText() {
+  return SystemErrorText(ENOMEM) + "，未能完成：请关闭其他程序，或把计算改小后再试";
+}
+
 }  // namespace gjj

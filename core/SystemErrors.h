@@ -10,4 +10,7 @@ namespace gjj {
 //   ENOSPC -> "磁盘已满，没有剩余空间";  EROFS -> "这是只读的文件系统，不能写入"
 std::string SystemErrorText(int error);
 
+// What the programs say when memory runs out (std::bad_alloc), in place of the library's words.
+std::string OutOfMemoryText();
+
 }  // namespace gjj

@@ -120,6 +120,7 @@ TEST(GuiArgumentsTest, ProgramAnswersHelpAndVersionWithoutADisplay) {
 
   const cli::testing::CliResult full = cli::testing::RunShell(no_display + " --help >/dev/full");
   EXPECT_EQ(full.exit_code, 74);
+  EXPECT_EQ(full.err, "gjj: cannot write the output: No space left on device\n");
 
   // Beyond a file size limit the write fails (EFBIG); SIGXFSZ would end the program (153).
   const std::string out_path = cli::testing::TempPath("help.txt");

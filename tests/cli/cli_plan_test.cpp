@@ -277,5 +277,25 @@ TEST_F(CliPlanTest, AccountFiguresInEveryFormat) {
       << table.out;
 }
 
+// 100 parts of 1200 months need some hundred MiB; with 50 MiB of address space the program says
+// so in its own words and ends with 70.
+TEST_F(CliPlanTest, MemoryRunningOutIsSaidInWords) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory alone needs more address space than the limit";
+#endif
+  std::string parts;
+  for (int k = 0; k < 100; ++k)
+    parts += std::string(k ? "," : "") +
+             R"({"kind":"commercial","amount":"1000000","months":1200,"method":"installment",)"
+             R"("rate":{"fixed":"4.9"}})";
+  const std::string big =
+      Write("big.json",
+            R"({"format":"gjj-plan","version":1,"start":"2024-01-31","parts":[)" + parts + "]}");
+  const CliResult result =
+      RunShell("ulimit -v 50000; " + Command({"plan", big, "--rates", rates_, "--format", "json"}));
+  EXPECT_EQ(result.exit_code, 70);
+  EXPECT_EQ(result.err, "gjj-cli: 内存不足，未能完成：请关闭其他程序，或把计算改小后再试\n");
+}
+
 }  // namespace
 }  // namespace gjj::cli::testing

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "SystemErrors.h"
+
 namespace gjj {
 namespace {
 
@@ -18,6 +20,23 @@ void ShowStopBox(const QString& text, const QString& caption) {
   box.exec();
 }
 
+// Shows the text made by `text`; the report itself never throws into Qt, even when memory is
+// short.
+template <class Text>
+void ShowReport(Text text) noexcept {
+  try {
+    const QString caption = QApplication::applicationDisplayName().isEmpty()
+                                ? QStringLiteral("公积金贷款")
+                                : QApplication::applicationDisplayName();
+    if (CurrentBox()) {
+      CurrentBox()(text(), caption);
+    } else {
+      ShowStopBox(text(), caption);
+    }
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 QString ErrorReportText(std::string_view message) {
@@ -31,19 +50,11 @@ void SetErrorBox(ErrorBox box) {
 }
 
 void ReportError(std::string_view message) {
-  const QString text = ErrorReportText(message);
-  const QString caption = QApplication::applicationDisplayName().isEmpty()
-                              ? QStringLiteral("公积金贷款")
-                              : QApplication::applicationDisplayName();
-  try {
-    if (CurrentBox()) {
-      CurrentBox()(text, caption);
-    } else {
-      ShowStopBox(text, caption);
-    }
-  } catch (...) {
-    // The report itself must never throw into Qt.
-  }
+  ShowReport([message] { return ErrorReportText(message); });
+}
+
+void ReportOutOfMemory() {
+  ShowReport([] { return QString::fromStdString(OutOfMemoryText()); });
 }
 
 }  // namespace gjj

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -24,12 +25,16 @@ void SetErrorBox(ErrorBox box);  // an empty function restores the real message 
 
 // Reports one error through the current box.
 void ReportError(std::string_view message);
+// Reports that memory ran out, in words of its own.
+void ReportOutOfMemory();
 
 // Runs a handler body; whatever it throws is reported, nothing escapes.
 template <class Body>
 void Guarded(Body&& body) noexcept {
   try {
     body();
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
   } catch (const std::exception& e) {
     ReportError(e.what());
   } catch (...) {

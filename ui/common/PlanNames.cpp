@@ -1,5 +1,6 @@
 #include "PlanNames.h"
 
+#include <QList>
 #include <algorithm>
 
 namespace gjj {
@@ -47,11 +48,31 @@ QString NameAsFileName(const QString& text) {
 }
 
 QValidator::State PlanNameValidator::validate(QString& input, int& pos) const {
-  const QString clean = OneLineName(input);
+  QString clean = OneLineName(input);
+  int at = pos;
+  if (clean != input)
+    at = std::min(static_cast<int>(OneLineName(input.left(pos)).size()),
+                  static_cast<int>(clean.size()));
+  // Beyond the limit: the characters typed or pasted just before the cursor go first, then the
+  // end.
+  QList<uint> before = clean.left(at).toUcs4();
+  QList<uint> after = clean.mid(at).toUcs4();
+  const qsizetype limit = max_chars_;
+  if (before.size() + after.size() > limit) {
+    cut_ = true;
+    const qsizetype excess = before.size() + after.size() - limit;
+    before.resize(before.size() - std::min(excess, before.size()));
+    after.resize(limit - before.size());
+    const auto text = [](const QList<uint>& ucs4) {
+      return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), ucs4.size());
+    };
+    const QString kept = text(before);
+    clean = kept + text(after);
+    at = static_cast<int>(kept.size());
+  }
   if (clean != input) {
-    pos = std::min(static_cast<int>(OneLineName(input.left(pos)).size()),
-                   static_cast<int>(clean.size()));
     input = clean;
+    pos = at;
   }
   return Acceptable;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QValidator>
+#include <utility>
 
 namespace gjj {
 
@@ -16,11 +17,21 @@ QString OneLineName(const QString& text);
 // left.
 QString NameAsFileName(const QString& text);
 
-// Keeps a name field one line of printable text, whatever is typed or pasted into it.
+// Keeps a name field one line of printable text of at most `max_chars` characters (code points),
+// whatever is typed or pasted into it: what goes beyond is left out of what was just put in, so
+// the text around it stays.
 class PlanNameValidator : public QValidator {
  public:
-  using QValidator::QValidator;
+  PlanNameValidator(qsizetype max_chars, QObject* parent)
+      : QValidator(parent), max_chars_(max_chars) {}
   State validate(QString& input, int& pos) const override;
+  // Whether a text was too long and cut since the last call (a field validates a text more than
+  // once).
+  bool TakeCut() { return std::exchange(cut_, false); }
+
+ private:
+  qsizetype max_chars_;
+  mutable bool cut_ = false;
 };
 
 }  // namespace gjj

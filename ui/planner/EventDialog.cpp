@@ -60,21 +60,17 @@ QString PartChoice(const plan::Plan& plan, int k) {
          QString::fromUtf8(model) + QStringLiteral("）");
 }
 
-// What the plan would say of `event` as its only event, and whether that is about the event's own
-// values (else about how it fits its part): the dialog refuses what the plan would not take.
-std::optional<std::pair<plan::FieldError, bool>> EventProblem(const plan::Plan& plan,
-                                                              const plan::Event& event) {
-  plan::Plan alone = plan;
-  alone.events = {event};
-  const auto about_event = [](const plan::FieldError& e) {
-    return e.path.list == plan::List::kEvents && e.path.index == 0;
-  };
-  for (const plan::FieldError& e : plan::CheckPlanFields(alone))
-    if (about_event(e)) return std::pair{e, true};
+// What the plan would say of `event` among its other events, and whether that is about the
+// event's own values (else about how it fits its part): the dialog refuses what the plan would
+// not take.
+std::optional<std::pair<plan::FieldError, bool>> EventProblem(
+    const plan::Plan& plan, const plan::Event& event, std::optional<std::size_t> replacing) {
   // No rate table: the parts' rates are not this dialog's business, only the event's fit (a
   // conversion's reference LPR is the table's, and shows on the events list).
-  for (const plan::FieldError& e : plan::CrossCheckPlan(alone, plan::RateTable{}))
-    if (about_event(e) && e.rule != plan::Rule::kNoReferenceLpr) return std::pair{e, false};
+  const plan::EventCheck check = plan::CheckEvent(plan, event, replacing, plan::RateTable{});
+  if (!check.own.empty()) return std::pair{check.own.front(), true};
+  for (const plan::FieldError& e : check.fit)
+    if (e.rule != plan::Rule::kNoReferenceLpr) return std::pair{e, false};
   return std::nullopt;
 }
 
@@ -145,8 +141,9 @@ QString EventSummary(const plan::EventAction& action) {
 }
 
 EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
-                         QWidget* parent)
+                         std::optional<int> replacing, QWidget* parent)
     : QDialog(parent), plan_(plan) {
+  if (replacing && *replacing >= 0) replacing_ = static_cast<std::size_t>(*replacing);
   setObjectName(QStringLiteral("EventDialog"));
   setWindowTitle(title);
   setFont(PlannerFont());
@@ -353,7 +350,7 @@ void EventDialog::Update() {
              !convert_spread_->Value()) {
     problem = convert_spread_->Problem();
     field = convert_spread_;
-  } else if (const auto found = EventProblem(plan_, *Result())) {
+  } else if (const auto found = EventProblem(plan_, *Result(), replacing_)) {
     const auto& [error, own_value] = *found;
     problem = WindowWording(error);
     // The event's own key: "date", "part", "prepay", "rate", "spread_bp", "convert" (with its
@@ -434,9 +431,10 @@ void SetEventAsker(EventAsker asker) {
 }
 
 std::optional<plan::Event> AskEvent(QWidget* parent, const plan::Plan& plan,
-                                    const plan::Event& initial, const QString& title) {
-  if (Asker()) return Asker()(parent, plan, initial, title);
-  EventDialog dialog(plan, initial, title, parent);
+                                    const plan::Event& initial, const QString& title,
+                                    std::optional<int> replacing) {
+  if (Asker()) return Asker()(parent, plan, initial, title, replacing);
+  EventDialog dialog(plan, initial, title, replacing, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Result();
 }

@@ -32,9 +32,10 @@ QString EventSummary(const plan::EventAction& action);
 class EventDialog : public QDialog {
   Q_OBJECT
  public:
-  // `initial` is the event shown at first; `plan` gives the parts to choose from.
+  // `initial` is the event shown at first; `plan` gives the parts to choose from and the events
+  // the new one is judged among, in place of event `replacing` when it edits one.
   EventDialog(const plan::Plan& plan, const plan::Event& initial, const QString& title,
-              QWidget* parent = nullptr);
+              std::optional<int> replacing = std::nullopt, QWidget* parent = nullptr);
 
   // The event as the fields say; nullopt while a typed value is not one. OK is
   // refused, with the reason under the form, while the plan would refuse the event.
@@ -47,6 +48,7 @@ class EventDialog : public QDialog {
   void Update();
 
   plan::Plan plan_;
+  std::optional<std::size_t> replacing_;
   DateField* date_ = nullptr;
   QComboBox* part_ = nullptr;
   QComboBox* action_ = nullptr;  // 提前还款, 利率调整, 加点调整, 转换为 LPR, 重定价周期
@@ -68,12 +70,14 @@ class EventDialog : public QDialog {
   QStackedWidget* pages_ = nullptr;
 };
 
-// Asks for an event; nullopt when the user cancelled. Replaceable so that tests never block; an
-// empty function restores the dialog.
+// Asks for an event, a new one or one in place of event `replacing`; nullopt when the user
+// cancelled. Replaceable so that tests never block; an empty function restores the dialog.
 using EventAsker = std::function<std::optional<plan::Event>(
-    QWidget* parent, const plan::Plan& plan, const plan::Event& initial, const QString& title)>;
+    QWidget* parent, const plan::Plan& plan, const plan::Event& initial, const QString& title,
+    std::optional<int> replacing)>;
 void SetEventAsker(EventAsker asker);
 std::optional<plan::Event> AskEvent(QWidget* parent, const plan::Plan& plan,
-                                    const plan::Event& initial, const QString& title);
+                                    const plan::Event& initial, const QString& title,
+                                    std::optional<int> replacing = std::nullopt);
 
 }  // namespace gjj

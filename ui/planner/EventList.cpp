@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
-#include <variant>
 
 #include "ErrorReport.h"
 #include "EventDialog.h"
@@ -17,10 +16,10 @@
 #include "PlanFigures.h"
 #include "PlannerClock.h"
 #include "PlannerStyle.h"
-#include "gjj/plan/Overloaded.h"
 #include "gjj/plan/PlanCaptions.h"
 #include "gjj/plan/PlanDates.h"
 #include "gjj/plan/PlanDefaults.h"
+#include "gjj/planfile/PlanChecks.h"
 
 namespace gjj {
 
@@ -164,52 +163,26 @@ void EventList::AddPrepayment() {
       QStringLiteral("添加提前还款"));
 }
 
-namespace {
-
-// The part's conversion to the LPR, if the plan has one.
-const plan::Convert* ConversionOf(const plan::Plan& plan, int part) {
-  for (const plan::Event& event : plan.events)
-    if (event.part == part)
-      if (const auto* convert = std::get_if<plan::Convert>(&event.action)) return convert;
-  return nullptr;
-}
-
-}  // namespace
-
 void EventList::AddRateChange() {
   if (document_ == nullptr || document_->Plan().parts.empty()) return;
   const plan::Plan& plan = document_->Plan();
-  // The first part whose rate can change: a fixed one takes a new rate, an LPR one a new spread,
-  // a benchmark one its conversion; once converted, any of them a new spread.
+  const plan::Date date = NewEventDate();
+  // The first part whose rate can change on that day, as the plan's checks judge it.
   for (int k = 0; k < static_cast<int>(plan.parts.size()); ++k) {
-    using Change = std::optional<plan::EventAction>;
-    if (const plan::Convert* convert = ConversionOf(plan, k)) {
-      Add({NewEventDate(), k, plan::SpreadChange{convert->spread_e4.value_or(0)}},
-          QStringLiteral("添加利率变化"));
-      return;
-    }
-    const Change change = std::visit(
-        plan::Overloaded{
-            [](const plan::FixedRate& fixed) -> Change { return plan::RateChange{fixed.annual}; },
-            [](const plan::LprRate& lpr) -> Change { return plan::SpreadChange{lpr.spread_e4}; },
-            [](const plan::ProvidentRate&) -> Change { return std::nullopt; },
-            // A benchmark-priced loan's change is its conversion to the LPR.
-            [](const plan::BenchmarkRate&) -> Change { return plan::Convert{}; }},
-        plan.parts[static_cast<std::size_t>(k)].rate);
-    if (change) {
-      Add({NewEventDate(), k, *change}, QStringLiteral("添加利率变化"));
+    if (const auto change = plan::RateChangeFor(plan, k, date)) {
+      Add({date, k, *change}, QStringLiteral("添加利率变化"));
       return;
     }
   }
-  Add({NewEventDate(), 0, plan::RateChange{plan::defaults::kRateChange}},
-      QStringLiteral("添加利率变化"));
+  Add({date, 0, plan::RateChange{plan::defaults::kRateChange}}, QStringLiteral("添加利率变化"));
 }
 
 void EventList::EditSelected() {
   const int index = EventAt(table_->currentRow());
   if (document_ == nullptr || index < 0) return;
   const plan::Event initial = document_->Plan().events[static_cast<std::size_t>(index)];
-  const auto event = AskEvent(window(), document_->Plan(), initial, QStringLiteral("编辑事件"));
+  const auto event =
+      AskEvent(window(), document_->Plan(), initial, QStringLiteral("编辑事件"), index);
   if (!event) return;
   document_->Edit(QStringLiteral("编辑事件"), {},
                   [&](plan::Plan& p) { p.events[static_cast<std::size_t>(index)] = *event; });

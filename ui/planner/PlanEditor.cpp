@@ -29,7 +29,7 @@
 #include "gjj/plan/PlanCaptions.h"
 #include "gjj/plan/PlanDates.h"
 #include "gjj/plan/PlanDefaults.h"
-#include "gjj/plan/PlanQueries.h"
+#include "gjj/plan/PlanLimits.h"
 
 namespace gjj {
 namespace {
@@ -58,11 +58,15 @@ PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
 
   name_ = new QLineEdit(this);
   name_->setObjectName(QStringLiteral("PlanName"));
-  name_->setValidator(new PlanNameValidator(name_));
+  name_validator_ =
+      new PlanNameValidator(static_cast<qsizetype>(plan::rules::kMaxNameChars), name_);
+  name_->setValidator(name_validator_);
   name_->setPlaceholderText(QStringLiteral("如：我的房贷"));
   auto* name_label = new QLabel(QStringLiteral("名称："), this);
   form->addRow(name_label, name_);
   TieLabel(name_label, name_);
+  name_msg_ = MakeErrorLabel(this, "NameMessage");
+  form->addRow(QString(), name_msg_);
 
   start_ = new DateField(this);
   start_->setObjectName(QStringLiteral("Start"));
@@ -130,6 +134,10 @@ PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
   layout->addStretch();
 
   connect(name_, &QLineEdit::textEdited, this, GuardedSlot([this] {
+            ShowPlannerMessage(*name_msg_, name_,
+                               name_validator_->TakeCut()
+                                   ? NameLengthText() + QStringLiteral("，多出的部分没有保留")
+                                   : QString());
             if (document_ == nullptr) return;
             const std::string text = name_->text().toStdString();
             document_->Edit(QStringLiteral("更改名称"), QStringLiteral("name"),
@@ -315,7 +323,10 @@ void PlanEditor::Load() {
     const QSignalBlocker b1(name_), b2(start_), b3(first_due_), b4(first_due_set_), b5(accrual_);
     accrual_->setCurrentIndex(accrual_->findData(static_cast<int>(plan.accrual)));
     const QString shown = QString::fromStdString(plan.name);
-    if (name_->text() != shown) name_->setText(shown);
+    if (name_->text() != shown) {
+      name_->setText(shown);
+      ShowPlannerMessage(*name_msg_, name_, {});
+    }
     // A typed date the plan could not take stays as typed, with its message.
     if (!start_unparsed_) start_->setDate(ToQDate(plan.start));
     first_due_set_->setChecked(plan.first_due.has_value());
@@ -375,10 +386,7 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
   const QString& table_note = outcome.rates_note;
   for (std::size_t k = 0; k < parts_.size(); ++k) {
     parts_[k]->ShowErrors(part_errors[k]);
-    parts_[k]->ShowRateNow(
-        outcome.result ? plan::PartRateOn(*outcome.result, static_cast<int>(k), ToPlanDate(today))
-                       : std::nullopt,
-        table_note);
+    parts_[k]->ShowRateNow(outcome.PartRateOn(static_cast<int>(k), ToPlanDate(today)), table_note);
   }
   events_->ShowErrors(event_errors);
   events_->ShowSkipped(outcome.result ? outcome.result->skipped_events : std::vector<int>{});

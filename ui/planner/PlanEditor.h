@@ -22,6 +22,7 @@ namespace gjj {
 class DateField;
 class EventList;
 class PartEditor;
+class PlanNameValidator;
 class PlanDocument;
 
 class PlanEditor : public QWidget {
@@ -65,6 +66,8 @@ class PlanEditor : public QWidget {
 
   PlanDocument* document_ = nullptr;
   QLineEdit* name_ = nullptr;
+  PlanNameValidator* name_validator_ = nullptr;
+  QLabel* name_msg_ = nullptr;  // the name was cut to its limit
   DateField* start_ = nullptr;
   QCheckBox* first_due_set_ = nullptr;
   DateField* first_due_ = nullptr;

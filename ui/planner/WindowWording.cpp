@@ -46,6 +46,10 @@ QString Cycles() {
 
 }  // namespace
 
+QString NameLengthText() {
+  return QStringLiteral("名称最多 %1 个字符").arg(rules::kMaxNameChars);
+}
+
 QString WindowWording(const plan::FieldError& error) {
   // A day the calendar does not have is named as the file names it.
   const bool no_such_day = error.date && !error.date->ok();
@@ -82,8 +86,6 @@ QString WindowWording(const plan::FieldError& error) {
                  "基准利率 × 倍数只用于期限超过 %1 年（%2 个月）的贷款：请延长期限或改用其他利率")
           .arg((rules::kMinBenchmarkMonths - 1) / 12)
           .arg(rules::kMinBenchmarkMonths - 1);
-    case Rule::kConvertBeforeStart:
-      return QStringLiteral("转换为 LPR 的日期不得早于放款日 %1").arg(DateOf(error));
     case Rule::kConvertNonConvertible:
       return QStringLiteral("只有固定利率或基准利率 × 倍数的贷款能转换为 LPR");
     case Rule::kSecondConvert:
@@ -109,6 +111,8 @@ QString WindowWording(const plan::FieldError& error) {
       return QStringLiteral("方案须有 1 至 %1 笔贷款").arg(rules::kMaxParts);
     case Rule::kNameUtf8:
       return QStringLiteral("名称含有无效的字符");
+    case Rule::kNameLength:
+      return NameLengthText();
     case Rule::kNewerVersion:
       return QStringLiteral(
                  "此文件由较新版本的程序保存（文件版本 %1），本程序只能打开版本 %2 的"
@@ -149,6 +153,7 @@ QString WindowWording(const plan::FieldError& error) {
     case Rule::kNoPublishedRate:
     case Rule::kPartOutOfRange:
     case Rule::kEventAfterLastDue:
+    case Rule::kEventBeforeStart:
     case Rule::kRateOnNonFixed:
     case Rule::kSpreadOnNonLpr:
     case Rule::kSeries:

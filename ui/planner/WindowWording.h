@@ -16,4 +16,7 @@ QString WindowWording(const plan::FieldError& error);
 // is named in the file, except that a file of a newer version is said so for the window.
 QString WindowFileWording(const plan::FieldError& error);
 
+// "名称最多 100 个字符": the limit of a plan's name, as the name field and the checks say it.
+QString NameLengthText();
+
 }  // namespace gjj

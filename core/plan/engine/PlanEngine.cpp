@@ -114,9 +114,11 @@ Setup MakeSetup(const Plan& plan, const RateTable& rates) {
     if (!prepay) continue;
     const long due = calendar.FirstDueOnOrAfter(event.date);
     const PrepayOn on{due, static_cast<int>(e), prepay, event.date};
-    // By days one between due dates is paid on its own day; on a due date, or on or before
-    // the start, it follows that due date's payment.
-    if (bank && plan.start < event.date && event.date != calendar.Due(due))
+    // By days one between due dates is paid on its own day, and so is a settlement on the start:
+    // the part ends the day it was paid out, without interest. Any other on a due date, or on
+    // or before the start, follows that due date's payment.
+    const bool own_day = plan.start < event.date || (event.date == plan.start && prepay->all);
+    if (bank && own_day && event.date != calendar.Due(due))
       setup.inside[static_cast<std::size_t>(event.part)].push_back(on);
     else
       setup.prepays.push_back(on);

@@ -1,7 +1,11 @@
 #include "gjj/planfile/PlanChecks.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Utf8Text.h"
 #include "gjj/plan/Overloaded.h"
+#include "gjj/plan/PlanDefaults.h"
 #include "gjj/planfile/PlanRules.h"
 
 namespace gjj::plan {
@@ -21,7 +25,9 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
     if (!DateOk(d)) errors.push_back({.rule = rule, .path = std::move(path), .date = d});
   };
   const auto key = [](std::string_view k) { return Child({}, k); };
-  check(FirstInvalidUtf8(plan.name) == plan.name.size(), key("name"), Rule::kNameUtf8);
+  const bool utf8 = FirstInvalidUtf8(plan.name) == plan.name.size();
+  check(utf8, key("name"), Rule::kNameUtf8);
+  if (utf8) check(NameLengthOk(plan.name), key("name"), Rule::kNameLength);
   check_date(plan.start, key("start"), Rule::kStart);
   if (plan.first_due) check_date(*plan.first_due, key("first_due"), Rule::kFirstDue);
   check(!plan.parts.empty() && plan.parts.size() <= kMaxParts, key("parts"), Rule::kParts);
@@ -119,6 +125,87 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
                *plan.offset);
   }
   return errors;
+}
+
+namespace {
+
+// Which fields of `plan` keep their own rules, from CheckPlanFields' errors: the checks that tie
+// fields together leave out what needs a broken one.
+PlanReadable ReadableOf(const Plan& plan, const std::vector<FieldError>& errors) {
+  PlanReadable readable;
+  readable.part.resize(plan.parts.size());
+  readable.event.resize(plan.events.size());
+  for (const FieldError& e : errors) {
+    const std::string key = e.path.keys.empty() ? std::string() : e.path.keys.front();
+    const auto index = static_cast<std::size_t>(e.path.index);
+    switch (e.path.list) {
+      case List::kParts:
+        if (key == "months") readable.part[index].months = false;
+        if (key == "rate") readable.part[index].rate = false;
+        break;
+      case List::kEvents:
+        (key == "date" ? readable.event[index].date : readable.event[index].action) = false;
+        break;
+      case List::kNone:
+      case List::kSources:
+        if (key == "start") readable.start = false;
+        if (key == "first_due") readable.first_due = false;
+        if (key == "parts") readable.parts = false;
+        break;
+    }
+  }
+  return readable;
+}
+
+}  // namespace
+
+EventCheck CheckEvent(const Plan& plan, const Event& event, std::optional<std::size_t> replacing,
+                      const RateTable& rates) {
+  Plan with = plan;
+  std::size_t index = with.events.size();
+  if (replacing && *replacing < with.events.size()) {
+    index = *replacing;
+    with.events[index] = event;
+  } else {
+    with.events.push_back(event);
+  }
+  const auto about_event = [&](const FieldError& e) {
+    return e.path.list == List::kEvents && e.path.index == static_cast<int>(index);
+  };
+  EventCheck check;
+  const std::vector<FieldError> fields = CheckPlanFields(with);
+  std::copy_if(fields.begin(), fields.end(), std::back_inserter(check.own), about_event);
+  if (!check.own.empty()) return check;
+  const std::vector<FieldError> cross = CrossCheck(with, rates, ReadableOf(with, fields));
+  std::copy_if(cross.begin(), cross.end(), std::back_inserter(check.fit), about_event);
+  return check;
+}
+
+std::optional<EventAction> RateChangeFor(const Plan& plan, int part, Date date) {
+  if (part < 0 || static_cast<std::size_t>(part) >= plan.parts.size()) return std::nullopt;
+  const RateModel& model = plan.parts[static_cast<std::size_t>(part)].rate;
+  const auto* fixed = std::get_if<FixedRate>(&model);
+  std::int64_t spread = 0;
+  if (const auto* lpr = std::get_if<LprRate>(&model))
+    spread = lpr->spread_e4;
+  else if (const auto converted = Conversions(plan, PlanReadable{})[static_cast<std::size_t>(part)])
+    spread = std::get<Convert>(plan.events[*converted].action).spread_e4.value_or(0);
+  // Judged from the start at the earliest: before it every event is refused for its date alone.
+  const Event probe{std::max(date, plan.start), part, {}};
+  for (const EventAction& action :
+       {EventAction{RateChange{fixed ? fixed->annual : defaults::kRateChange}},
+        EventAction{SpreadChange{spread}}, EventAction{Convert{}}}) {
+    Event event = probe;
+    event.action = action;
+    const EventCheck check = CheckEvent(plan, event, std::nullopt, RateTable{});
+    // The date is a suggestion the user changes, and a conversion's reference LPR is the rate
+    // table's business: only how the action fits the part counts.
+    const bool fits = std::none_of(check.fit.begin(), check.fit.end(), [](const FieldError& e) {
+      return e.rule != Rule::kEventAfterLastDue && e.rule != Rule::kNoReferenceLpr;
+    });
+    if (check.own.empty() && fits) return action;
+  }
+  return std::nullopt;
 }
 
 }  // namespace gjj::plan

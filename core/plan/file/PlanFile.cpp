@@ -521,6 +521,8 @@ struct PlanReader {
             read.Choice("accrual", Rule::kAccrual, kAccrualKeys).value_or(Accrual::Monthly);
     }
     plan.name = read.Text("name", Rule::kName, false).value_or("");
+    if (!NameLengthOk(plan.name))
+      read.Fail<std::string>(*fields.Find("name"), "name", Rule::kNameLength);
     const auto start = read.DateField("start", Rule::kStart);
     readable.start = start.has_value();
     if (start) plan.start = *start;

@@ -17,6 +17,13 @@ bool DateOk(Date d) {
   return d.ok() && kFirstDay <= d && d <= kLastDay;
 }
 
+bool NameLengthOk(std::string_view name) {
+  std::size_t chars = 0;
+  for (const char c : name)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;  // a sequence's first byte
+  return chars <= kMaxNameChars;
+}
+
 namespace {
 // A plain array, so that a series added without a name fails to build.
 constexpr std::string_view kSeriesNames[] = {"1 年期 LPR",
@@ -92,6 +99,21 @@ void CrossCheckAccounts(const Plan& plan, const RateTable& rates, const PlanRead
 
 }  // namespace
 
+std::vector<std::optional<std::size_t>> Conversions(const Plan& plan,
+                                                    const PlanReadable& readable) {
+  std::vector<std::optional<std::size_t>> conversion(plan.parts.size());
+  for (std::size_t k = 0; k < plan.events.size(); ++k) {
+    const Event& event = plan.events[k];
+    const auto& ok = At(readable.event, k);
+    if (!ok.part || !ok.date || !ok.action || !std::holds_alternative<Convert>(event.action) ||
+        event.part < 0 || static_cast<std::size_t>(event.part) >= plan.parts.size())
+      continue;
+    auto& first = conversion[static_cast<std::size_t>(event.part)];
+    if (!first || event.date < plan.events[*first].date) first = k;
+  }
+  return conversion;
+}
+
 std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
                                    const PlanReadable& readable) {
   std::vector<FieldError> errors;
@@ -122,17 +144,7 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
   }
 
   if (!readable.parts) return errors;
-  // Each part's conversion to the LPR: its earliest convert event (file order on one day).
-  std::vector<std::optional<std::size_t>> conversion(plan.parts.size());
-  for (std::size_t k = 0; k < plan.events.size(); ++k) {
-    const Event& event = plan.events[k];
-    const auto& ok = At(readable.event, k);
-    if (!ok.part || !ok.date || !ok.action || !std::holds_alternative<Convert>(event.action) ||
-        event.part < 0 || static_cast<std::size_t>(event.part) >= plan.parts.size())
-      continue;
-    auto& first = conversion[static_cast<std::size_t>(event.part)];
-    if (!first || event.date < plan.events[*first].date) first = k;
-  }
+  const std::vector<std::optional<std::size_t>> conversion = Conversions(plan, readable);
   for (std::size_t k = 0; k < plan.events.size(); ++k) {
     const Event& event = plan.events[k];
     const auto& ok = At(readable.event, k);
@@ -147,6 +159,13 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
     }
     const Part& part = plan.parts[static_cast<std::size_t>(event.part)];
     const auto& part_ok = At(readable.part, static_cast<std::size_t>(event.part));
+    if (ok.date && readable.start && event.date < plan.start) {
+      // Nothing happens to a loan before it is paid out; what fits the part is judged once the
+      // date is right.
+      errors.push_back(
+          {.rule = Rule::kEventBeforeStart, .path = Child(path, "date"), .date = plan.start});
+      continue;
+    }
     if (ok.date && readable.start && readable.first_due && part_ok.months) {
       const Date last_due = DueCalendar(plan).Due(part.months);
       if (last_due < event.date)
@@ -185,8 +204,6 @@ std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
                           [&](const Convert& convert) {
                             if (!convertible) return add(Rule::kConvertNonConvertible, "convert");
                             if (!ok.date) return;
-                            if (readable.start && event.date < plan.start)
-                              return add(Rule::kConvertBeforeStart, "date", plan.start);
                             if (converted && *converted != k)
                               return add(Rule::kSecondConvert, "convert", converted_on);
                             const Date reference = ConvertReferenceDay(event.date);

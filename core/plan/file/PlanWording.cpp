@@ -132,6 +132,8 @@ std::string FileWording(const FieldError& e) {
       return "名称（name）须为字符串";
     case Rule::kNameUtf8:
       return "名称（name）须为有效的 UTF-8 文本";
+    case Rule::kNameLength:
+      return "名称（name）最多 " + to_string(kMaxNameChars) + " 个字符";
     case Rule::kStart:
       return BadDate("放款日（start）", e.date);
     case Rule::kFirstDue:
@@ -255,6 +257,8 @@ std::string FileWording(const FieldError& e) {
     case Rule::kEventAfterLastDue:
       return "事件日期不得晚于贷款" + to_string(e.number + 1) + "按原计划的最后还款日 " +
              DateText(e.date.value_or(Date{}));
+    case Rule::kEventBeforeStart:
+      return "事件日期不得早于放款日 " + DateText(e.date.value_or(Date{}));
     case Rule::kRateOnNonFixed:
       return "只有固定利率（fixed）的贷款能调整利率";
     case Rule::kSpreadOnNonLpr:
@@ -262,8 +266,6 @@ std::string FileWording(const FieldError& e) {
     case Rule::kBenchmarkTerm:
       return "基准利率 × 倍数只用于期限超过 " + to_string((kMinBenchmarkMonths - 1) / 12) +
              " 年（" + to_string(kMinBenchmarkMonths - 1) + " 个月）的贷款";
-    case Rule::kConvertBeforeStart:
-      return "转换为 LPR 的日期不得早于放款日 " + DateText(e.date.value_or(Date{}));
     case Rule::kConvertNonConvertible:
       return "只有固定利率（fixed）或基准利率（benchmark）的贷款能转换为 LPR";
     case Rule::kSecondConvert:

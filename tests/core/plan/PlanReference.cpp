@@ -302,7 +302,9 @@ PartRun RunPart(const Plan& plan, const RateTable& rates, int p) {
   for (const Event& ev : plan.events) {
     const long due = cal.DueOnOrAfter(ev.date);
     due_of_event.push_back(due);
-    inside_event.push_back(bank && plan.start < ev.date && ev.date != cal.Due(due));
+    const auto* prepay = std::get_if<Prepay>(&ev.action);
+    const bool own_day = plan.start < ev.date || (ev.date == plan.start && prepay && prepay->all);
+    inside_event.push_back(bank && own_day && ev.date != cal.Due(due));
   }
   PartRun run;
   Z balance = part.amount;
@@ -364,7 +366,8 @@ PartRun RunPart(const Plan& plan, const RateTable& rates, int p) {
         reschedule(k - 1, prepay.strategy, on_day);
       }
     }
-    const Date eve = FromDayNumber(DayNumber(end) - 1);
+    // Settled on the start: the rate of that day.
+    const Date eve = end == s ? s : FromDayNumber(DayNumber(end) - 1);
     const RateInForce rate = bank ? timeline.On(eve) : at_start;
     bool split = false;
     if (bank)

@@ -330,5 +330,34 @@ TEST_F(BankRules, SettlingInFull) {
   }
 }
 
+// 1,000,000 at 4.9 % paid out on 2024-01-31 and settled at once: by days the day it was paid out
+// costs nothing and a day later costs 1,000,000 × 4.9 % / 360 = 136.11; by months the first
+// period is charged whole (1,000,000 × 4.9 % / 12 = 4,083.33) and the rest is settled after it.
+TEST_F(BankRules, SettlingOnTheStartOrADayLater) {
+  const Part part = Fixed(100'000'000, 360, kInstallment, 49000);
+  const Prepay all{0, Strategy::Shorten, true};
+  struct Case {
+    const char* day;
+    Accrual accrual;
+    Fen interest;          // all the part pays beyond its amount
+    Fen prepaid_interest;  // of that, with the settlement
+  };
+  const Case cases[] = {
+      {"2024-01-31", Accrual::Bank, 0, 0},
+      {"2024-02-01", Accrual::Bank, 13611, 13611},
+      {"2024-01-31", Accrual::Monthly, 408333, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    const PlanResult r = Run(PlanOf("2024-01-31", {part}, {Event{Day(c.day), 0, all}}, c.accrual));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(DateText(r.rows[0].date), "2024-02-29");
+    EXPECT_EQ(r.total.interest, c.interest);
+    EXPECT_EQ(PartOf(r, 1).prepaid_interest, c.prepaid_interest);
+    EXPECT_EQ(PartOf(r, 1).remaining, 0);
+    EXPECT_TRUE(r.rows[0].notes.back().settled);
+  }
+}
+
 }  // namespace
 }  // namespace gjj::plan::testing

@@ -193,7 +193,7 @@ TEST_F(PlannerAccessibilityTest, EveryControlSaysWhatItIsWithItsRole) {
   for (int action = EventDialog::kPrepay; action <= EventDialog::kSpread; ++action) {
     SCOPED_TRACE(action);
     EventDialog dialog(Plan(), Plan().events[static_cast<std::size_t>(action)],
-                       QStringLiteral("编辑事件"), window_);
+                       QStringLiteral("编辑事件"), action, window_);
     dialog.show();
     for (const std::string& problem : Walk(&dialog)) ADD_FAILURE() << problem;
   }

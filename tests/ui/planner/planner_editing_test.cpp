@@ -173,6 +173,53 @@ TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
   EXPECT_EQ(lpr.home, plan::Home::Second);
 }
 
+// An error hides the rate today of the parts it touches only: an event's is its part's, a part's
+// its own, the start's every part's.
+TEST_F(PlannerEditingTest, AnErrorHidesTheRateTodayOfThePartsItTouchesOnly) {
+  SetPlan(CombinedPlan());
+  ASSERT_TRUE(Outcome().Ok());
+  const QString provident = Part(0).rate_now->text();
+  const QString lpr = Part(1).rate_now->text();
+  const QString hidden = QStringLiteral("当前利率 —");
+  ASSERT_TRUE(provident.startsWith(QStringLiteral("当前利率 3.10%")));
+  ASSERT_FALSE(lpr.startsWith(hidden));
+  struct Case {
+    const char* name;
+    void (*edit)(plan::Plan&);
+    bool provident_shown, lpr_shown;
+  };
+  const Case cases[] = {
+      {"rate_event_on_the_lpr_part",
+       [](plan::Plan& p) {
+         p.events.push_back({Day("2025-01-01"), 1, plan::RateChange{}});
+       },
+       true, false},
+      {"event_before_the_start_on_the_provident_part",
+       [](plan::Plan& p) {
+         p.events.push_back({Day("2024-03-14"), 0, plan::Prepay{100, plan::Strategy::Lower}});
+       },
+       false, true},
+      {"the_lpr_part_too_long", [](plan::Plan& p) { p.parts[1].months = 1201; }, true, false},
+      {"first_due_out_of_its_window", [](plan::Plan& p) { p.first_due = Day("2024-06-15"); }, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plan::Plan p = CombinedPlan();
+    c.edit(p);
+    SetPlan(p);
+    ASSERT_FALSE(Outcome().Ok());
+    EXPECT_EQ(Part(0).rate_now->text().startsWith(hidden), !c.provident_shown);
+    EXPECT_EQ(Part(1).rate_now->text().startsWith(hidden), !c.lpr_shown);
+    if (c.provident_shown) {
+      EXPECT_EQ(Part(0).rate_now->text(), provident);
+    }
+    if (c.lpr_shown) {
+      EXPECT_EQ(Part(1).rate_now->text(), lpr);
+    }
+  }
+}
+
 TEST_F(PlannerEditingTest, LprPicksItsTenorByTermAndPartsAreAddedCopiedAndRemoved) {
   window_->Editor()->AddPart();
   ASSERT_EQ(Plan().parts.size(), 2u);

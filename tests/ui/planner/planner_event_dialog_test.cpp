@@ -63,8 +63,9 @@ class PlannerEventDialogTest : public PlannerFixture {
   // should be read.
   void AnswerWith(Fill fill, FieldOf field = nullptr) {
     SetEventAsker([=, this](QWidget* parent, const plan::Plan& plan, const plan::Event& initial,
-                            const QString& title) -> std::optional<plan::Event> {
-      EventDialog dialog(plan, initial, title, parent);
+                            const QString& title,
+                            std::optional<int> replacing) -> std::optional<plan::Event> {
+      EventDialog dialog(plan, initial, title, replacing, parent);
       dialog.show();
       const EventControls controls(&dialog);
       fill(controls);
@@ -261,6 +262,14 @@ TEST_F(PlannerEventDialogTest, AValueThePlanWouldNotTakeIsRefusedWithItsReason) 
        "2025-02-29 这一天不存在", DateText},
       {"date_out_of_range", [](const EventControls& d) { Type(d.date->Edit(), "2101-01-01"); },
        "日期须在 1990-01-01 至 2100-12-31 之间", DateText},
+      {"date_before_the_start", [](const EventControls& d) { Type(d.date->Edit(), "2024-03-14"); },
+       "事件日期不得早于放款日 2024-03-15", DateText},
+      {"settled_before_the_start",
+       [](const EventControls& d) {
+         Type(d.date->Edit(), "1990-01-01");
+         d.settle->click();
+       },
+       "事件日期不得早于放款日 2024-03-15", DateText},
       {"spread_out_of_range",
        [](const EventControls& d) {
          d.part->setCurrentIndex(1);
@@ -308,6 +317,71 @@ TEST_F(PlannerEventDialogTest, AValueThePlanWouldNotTakeIsRefusedWithItsReason) 
   EXPECT_TRUE(ok_enabled_);
   ASSERT_EQ(Plan().events.size(), 1u);
   EXPECT_EQ(std::get<plan::Prepay>(Plan().events[0].action).amount, 5'000'000);
+}
+
+// A fixed part converted on 2020-06-15: the dialog judges an event among the plan's other events,
+// as the plan does. The spread change + 利率变化 offers is taken; a rate change is refused from the
+// conversion on and taken before it; the conversion edited in place is no second conversion.
+TEST_F(PlannerEventDialogTest, OnAConvertedPartAnEventIsJudgedAmongThePlansEvents) {
+  plan::Plan p = CombinedPlan();
+  p.start = Day("2016-05-10");
+  p.first_due.reset();
+  p.parts.resize(1);
+  p.parts[0].months = 240;
+  p.parts[0].rate = plan::FixedRate{plan::Rate{49000}};
+  p.events = {{Day("2020-06-15"), 0, plan::Convert{}}};
+  SetPlan(p);
+
+  AnswerWith(
+      [](const EventControls& d) { EXPECT_EQ(d.action->currentIndex(), EventDialog::kSpread); });
+  Find<QPushButton>("AddRateChange")->click();
+  EXPECT_TRUE(ok_enabled_);
+  EXPECT_EQ(shown_message_, QString());
+  ASSERT_EQ(Plan().events.size(), 2u);
+  EXPECT_EQ(Plan().events[1].action, plan::EventAction{plan::SpreadChange{0}});
+
+  struct Case {
+    const char* name;
+    QDate date;
+    const char* refused;  // the start of the message; nullptr: taken
+  };
+  const Case rate_changes[] = {
+      {"after_the_conversion", QDate(2021, 1, 1),
+       "这笔贷款已在 2020-06-15 转换为 LPR，此后不能再调整固定利率"},
+      {"on_its_day", QDate(2020, 6, 15), "这笔贷款已在 2020-06-15 转换为 LPR"},
+      {"before_it", QDate(2019, 1, 1), nullptr},
+  };
+  for (const Case& c : rate_changes) {
+    SCOPED_TRACE(c.name);
+    AnswerWith(
+        [&](const EventControls& d) {
+          d.action->setCurrentIndex(EventDialog::kRate);
+          d.date->setDate(c.date);
+        },
+        PartField);
+    Find<QPushButton>("AddPrepayment")->click();
+    EXPECT_EQ(ok_enabled_, c.refused == nullptr);
+    if (c.refused)
+      EXPECT_TRUE(shown_message_.startsWith(QString::fromUtf8(c.refused)))
+          << shown_message_.toStdString();
+    else
+      EXPECT_EQ(shown_message_, QString());
+    EXPECT_EQ(read_with_field_, c.refused != nullptr);
+  }
+  ASSERT_EQ(Plan().events.size(), 3u);
+  EXPECT_TRUE(Outcome().Ok());
+
+  // The conversion, listed second, moved a month later.
+  AnswerWith([](const EventControls& d) {
+    EXPECT_EQ(d.action->currentIndex(), EventDialog::kConvert);
+    d.date->setDate(QDate(2020, 7, 15));
+  });
+  Find<QTableWidget>("Events")->selectRow(1);
+  Find<QPushButton>("EditEvent")->click();
+  EXPECT_TRUE(ok_enabled_);
+  EXPECT_EQ(shown_message_, QString());
+  EXPECT_EQ(Plan().events[0].date, Day("2020-07-15"));
+  EXPECT_TRUE(Outcome().Ok());
 }
 
 }  // namespace

@@ -200,8 +200,8 @@ class PlannerFixture : public RecordingTest {
     };
     SetPlannerDialogs(std::move(dialogs));
     SetPlannerClock([this] { return today_; });
-    SetEventAsker([this](QWidget*, const plan::Plan&, const plan::Event& initial,
-                         const QString&) -> std::optional<plan::Event> {
+    SetEventAsker([this](QWidget*, const plan::Plan&, const plan::Event& initial, const QString&,
+                         std::optional<int>) -> std::optional<plan::Event> {
       asked_events_.push_back(initial);
       if (event_answers_.empty()) {
         ADD_FAILURE() << "unexpected event dialog";

@@ -194,6 +194,34 @@ TEST_F(PlannerWindowTest, APastedNameIsOneLineOfPrintableText) {
             QStringLiteral("我的 房贷 2024-05 甲乙 x.gjjplan"));
 }
 
+// A name holds at most 100 characters: of a paste that would go beyond, what fits is kept where
+// the cursor was, the text around it stays, and a note says so until the next edit.
+TEST_F(PlannerWindowTest, ANameIsCutToItsLimitWithANote) {
+  QLineEdit* name = Controls().name;
+  name->setFocus();
+  name->clear();
+  for (const char* key : {"a", "b"}) SendKey(name, 0, Qt::NoModifier, QString::fromLatin1(key));
+  name->setCursorPosition(1);
+  QGuiApplication::clipboard()->setText(QString(200'000, u'甲'));
+  name->paste();
+  const QString kept = QStringLiteral("a") + QString(98, u'甲') + QStringLiteral("b");
+  EXPECT_EQ(QString::fromStdString(Plan().name), kept);
+  EXPECT_EQ(name->text(), kept);
+  EXPECT_EQ(name->cursorPosition(), 99);
+  auto* note = Find<QLabel>("NameMessage");
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QStringLiteral("名称最多 100 个字符，多出的部分没有保留"));
+  // Typed at the limit, a character is not taken; the note stays.
+  SendKey(name, 0, Qt::NoModifier, QStringLiteral("x"));
+  EXPECT_EQ(QString::fromStdString(Plan().name), kept);
+  EXPECT_TRUE(note->isVisible());
+  // Characters beyond the basic plane count one each.
+  SendKey(name, Qt::Key_Backspace);
+  SendKey(name, 0, Qt::NoModifier, QStringLiteral("\U0001F3E0"));
+  EXPECT_EQ(name->text().toUcs4().size(), 100);
+  EXPECT_FALSE(note->isVisible());
+}
+
 // A name from elsewhere (a file, another program) keeps its text in the plan; where it is shown
 // it is one line, in its own order.
 TEST_F(PlannerWindowTest, ANameWithBreaksAndOverridesIsShownInOneLine) {

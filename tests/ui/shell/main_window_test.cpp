@@ -221,12 +221,15 @@ TEST(Guarded, ReportsWhatAHandlerThrowsAndGoesOn) {
   SetErrorBox([&](const QString& text, const QString&) { reports.push_back(text); });
   Guarded([] { throw std::runtime_error("boom"); });
   Guarded([] { throw 42; });
+  // Memory running out is said in the program's words, not the library's "std::bad_alloc".
+  Guarded([] { throw std::bad_alloc(); });
   bool ran = false;
   Guarded([&] { ran = true; });
   SetErrorBox({});
-  ASSERT_EQ(reports.size(), 2u);
+  ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0], QStringLiteral("boom."));
   EXPECT_FALSE(reports[1].isEmpty());
+  EXPECT_EQ(reports[2], QStringLiteral("内存不足，未能完成：请关闭其他程序，或把计算改小后再试"));
   EXPECT_TRUE(ran);
 }
 

@@ -50,6 +50,13 @@ inline RateTable SmallTable() {
   return t;
 }
 
+// `text` `times` times over.
+inline std::string Repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // `text` with its only occurrence of `from` replaced by `to`; fails the test when `from` is not
 // there exactly once, so an edit never silently leaves the text unchanged.
 inline std::string Edited(const std::string& text, std::string_view from, std::string_view to) {

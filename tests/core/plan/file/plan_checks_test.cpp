@@ -64,6 +64,16 @@ TEST(PlanChecksTest, FieldChecksListEveryBrokenRuleInFieldOrder) {
                 "events[0].date", "events[0].prepay", "events[1].rate", "events[2].spread_bp"}));
 }
 
+TEST(PlanChecksTest, ANameHoldsAtMost100Characters) {
+  Plan plan = GoodPlan();
+  plan.name = Repeated("房", 100);
+  EXPECT_TRUE(CheckPlanFields(plan).empty());
+  plan.name += "x";
+  const std::vector<FieldError> errors = CheckPlanFields(plan);
+  ASSERT_EQ(Fields(errors), std::vector<std::string>{"name"});
+  EXPECT_EQ(FileWording(errors[0]), "名称（name）最多 100 个字符");
+}
+
 TEST(PlanChecksTest, ADayTheCalendarLacksIsSaidToBeMissing) {
   Plan plan = GoodPlan();
   plan.start = D(2023, 2, 29);

@@ -106,9 +106,8 @@ TEST(PlanReadTest, AcceptsValuesAtTheEdgesOfTheRules) {
          return std::get<LprRate>(p.parts[1].rate).spread_e4 == 100000 &&
                 std::get<SpreadChange>(p.events[2].action).spread_e4 == -100000;
        }},
-      {"event_before_start",
-       Edited(kPlanText, R"("date": "2024-10-25")", R"("date": "1990-01-01")"),
-       [](const Plan& p) { return p.events[2].date == D(1990, 1, 1); }},
+      {"event_on_start", Edited(kPlanText, R"("date": "2024-10-25")", R"("date": "2024-03-15")"),
+       [](const Plan& p) { return p.events[2].date == D(2024, 3, 15); }},
       // Part 3 runs 60 months from 2024-04-15: its last due date is 2029-03-15.
       {"event_on_last_due_date",
        Edited(kPlanText, R"("date": "2026-01-01")", R"("date": "2029-03-15")"),
@@ -121,6 +120,9 @@ TEST(PlanReadTest, AcceptsValuesAtTheEdgesOfTheRules) {
          return p.parts[0] == Part{PartKind::Provident, 500, 24, Method::Principal,
                                    LprRate{LprTenor::OneYear, 0, Reprice::Anniversary}};
        }},
+      // Characters, not bytes: 100 of three bytes each, and one of four.
+      {"name_of_100_characters", Edited(kPlanText, "我的房贷", Repeated("房", 99) + "\U0001F3E0"),
+       [](const Plan& p) { return p.name.size() == 99 * 3 + 4; }},
       {"escaped_name", Edited(kPlanText, R"("我的房贷")", R"("\u6211\"\n")"),
        [](const Plan& p) { return p.name == "我\"\n"; }},
       {"parts_100", ManyParts(100), [](const Plan& p) { return p.parts.size() == 100; }},
@@ -180,6 +182,8 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
       {"version_float", Edited(p, R"("version": 1)", R"("version": 1.0)"), "version", "版本"},
       {"name_number", Edited(p, R"("我的房贷")", "5"), "name", "名称（name）须为字符串"},
       {"name_null", Edited(p, R"("我的房贷")", "null"), "name", "名称"},
+      {"name_of_101_characters", Edited(p, "我的房贷", Repeated("房", 101)), "name",
+       "名称（name）最多 100 个字符"},
       {"unknown_key", Edited(p, R"("name")", R"("note": "x", "name")"), "note",
        "不允许的键 “note”"},
       {"unknown_key_in_part", Edited(p, part0, part0 + R"(, "fee": "1")"), "parts[0].fee",
@@ -304,6 +308,10 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
        "事件日期（date）2026-02-29 不存在：2026 年 2 月只有 28 天"},
       {"event_date_before_1990", Edited(p, "2026-01-01", "1989-12-31"), "events[1].date",
        "事件日期（date）须为"},
+      {"event_before_start", Edited(p, "2026-01-01", "1990-01-01"), "events[1].date",
+       "事件日期不得早于放款日 2024-03-15"},
+      {"event_a_day_before_start", Edited(p, "2026-01-01", "2024-03-14"), "events[1].date",
+       "事件日期不得早于放款日 2024-03-15"},
       // Part 3: 60 months from 2024-04-15.
       {"event_after_last_due", Edited(p, "2026-01-01", "2029-03-16"), "events[1].date",
        "事件日期不得晚于贷款3按原计划的最后还款日 2029-03-15"},

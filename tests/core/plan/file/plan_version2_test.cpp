@@ -201,8 +201,13 @@ TEST(PlanVersion2Test, RejectsEachBadValueOfVersion2) {
        Rule::kSpread},
       {"convert_and_cycle", Edited(p, convert0, convert0 + R"(, "cycle_months": 6)"), "events[0]",
        Rule::kAction},
+      // Nothing happens to a loan before it is paid out, whatever the event.
       {"convert_before_start", Edited(p, "2020-03-01", "2019-09-19"), "events[0].date",
-       Rule::kConvertBeforeStart},
+       Rule::kEventBeforeStart},
+      {"settle_before_start", Edited(p, "2025-06-10", "1990-01-01"), "events[4].date",
+       Rule::kEventBeforeStart},
+      {"spread_before_start", Edited(p, "2024-10-25", "2019-09-19"), "events[2].date",
+       Rule::kEventBeforeStart},
       {"convert_of_lpr_part", Edited(p, R"("part": 0, "convert")", R"("part": 2, "convert")"),
        "events[0].convert", Rule::kConvertNonConvertible},
       {"second_convert",
@@ -250,6 +255,7 @@ TEST(PlanVersion2Test, AcceptsValuesAtTheEdgesOfVersion2) {
            Edited(p, R"("0.85")", R"("1.1")"),
            Edited(p, R"("bank")", R"("monthly")"),
            Edited(p, "2020-03-01", "2019-09-20"),  // on the start
+           Edited(p, "2025-06-10", "2019-09-20"),  // settled the day it was paid out
            with_event(R"({ "date": "2020-05-31", "part": 1, "rate": "4.5" })"),
            with_event(R"({ "date": "2020-06-01", "part": 1, "spread_bp": -0.01 })"),
            with_event(R"({ "date": "2020-06-01", "part": 1, "cycle_months": 12 })"),
@@ -301,7 +307,9 @@ TEST(PlanVersion2Test, ChecksOfPlansBuiltInAProgram) {
   }
   const Case cross_cases[] = {
       {"convert_before_start", [](Plan& p) { p.events[0].date = D(2019, 9, 19); }, "events[0].date",
-       Rule::kConvertBeforeStart},
+       Rule::kEventBeforeStart},
+      {"prepay_before_start", [](Plan& p) { p.events[4].date = D(1990, 1, 1); }, "events[4].date",
+       Rule::kEventBeforeStart},
       {"convert_of_provident",
        [](Plan& p) {
          p.parts[0].rate = ProvidentRate{};
@@ -347,6 +355,93 @@ TEST(PlanVersion2Test, ChecksOfPlansBuiltInAProgram) {
     EXPECT_EQ(ToString(errors[0].path), c.field);
     EXPECT_EQ(errors[0].rule, c.rule);
   }
+}
+
+// One event judged in its plan, added or in place of one, as the plan with it would judge it: the
+// rules that hang on the part's conversion see the other events. Part 0 (benchmark) converts on
+// 2020-03-01, part 1 (fixed, 4.9 %) on 2020-06-01 with 9.99 bp, part 2 is LPR at -63.5 bp.
+TEST(PlanVersion2Test, AnEventIsCheckedInItsPlan) {
+  struct Case {
+    const char* name;
+    Event event;
+    std::optional<std::size_t> replacing;
+    std::string field;  // "" when the plan takes it
+    Rule rule;
+  };
+  const Convert convert{};
+  const Case cases[] = {
+      {"spread_after_the_conversion", {D(2021, 1, 1), 1, SpreadChange{-100}}, {}, "", {}},
+      {"cycle_after_the_conversion", {D(2021, 1, 1), 1, CycleChange{6}}, {}, "", {}},
+      {"rate_before_the_conversion", {D(2020, 5, 31), 1, RateChange{Rate{45000}}}, {}, "", {}},
+      {"rate_after_the_conversion",
+       {D(2021, 1, 1), 1, RateChange{Rate{45000}}},
+       {},
+       "events[5].rate",
+       Rule::kRateAfterConvert},
+      {"spread_before_the_conversion",
+       {D(2020, 5, 31), 1, SpreadChange{-100}},
+       {},
+       "events[5].spread_bp",
+       Rule::kSpreadBeforeConvert},
+      {"a_second_conversion",
+       {D(2021, 1, 1), 1, convert},
+       {},
+       "events[5].convert",
+       Rule::kSecondConvert},
+      {"the_conversion_moved", {D(2020, 7, 1), 1, convert}, 1, "", {}},
+      {"the_spread_event_edited", {D(2024, 10, 25), 0, SpreadChange{-50}}, 2, "", {}},
+      {"edited_before_the_conversion",
+       {D(2020, 2, 1), 0, SpreadChange{-50}},
+       2,
+       "events[2].spread_bp",
+       Rule::kSpreadBeforeConvert},
+      {"before_the_start",
+       {D(2019, 9, 19), 2, Prepay{0, Strategy::Lower, true}},
+       {},
+       "events[5].date",
+       Rule::kEventBeforeStart},
+      {"own_value_first",
+       {D(2019, 9, 19), 2, SpreadChange{100001}},
+       {},
+       "events[5].spread_bp",
+       Rule::kSpread},
+      {"settled_on_the_start", {D(2019, 9, 20), 2, Prepay{0, Strategy::Lower, true}}, 4, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EventCheck check = CheckEvent(ConvertedPlan(), c.event, c.replacing, SmallTable());
+    const std::vector<FieldError>& found = check.own.empty() ? check.fit : check.own;
+    if (c.field.empty()) {
+      EXPECT_TRUE(found.empty()) << ToString(found.at(0).path);
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(ToString(found[0].path), c.field);
+    EXPECT_EQ(found[0].rule, c.rule);
+  }
+  // What is wrong elsewhere in the plan is not the event's.
+  Plan broken = ConvertedPlan();
+  broken.parts[1].months = 0;
+  broken.events[0].date = D(2019, 1, 1);
+  const EventCheck check = CheckEvent(broken, {D(2021, 1, 1), 1, SpreadChange{}}, {}, SmallTable());
+  EXPECT_TRUE(check.own.empty());
+  EXPECT_TRUE(check.fit.empty());
+}
+
+// + 利率变化 offers what the checks take on that day: part 1 a new rate until its conversion and
+// a new spread (its conversion's) after it; the LPR part a new spread; a provident part nothing.
+TEST(PlanVersion2Test, TheRateChangeThatFitsAPart) {
+  Plan plan = ConvertedPlan();
+  EXPECT_EQ(RateChangeFor(plan, 1, D(2020, 5, 1)), EventAction{RateChange{Rate{49000}}});
+  EXPECT_EQ(RateChangeFor(plan, 1, D(2025, 1, 1)), EventAction{SpreadChange{999}});
+  EXPECT_EQ(RateChangeFor(plan, 2, D(2025, 1, 1)), EventAction{SpreadChange{-6350}});
+  EXPECT_EQ(RateChangeFor(plan, 0, D(2025, 1, 1)), EventAction{SpreadChange{0}});
+  // Suggested before the start or after the part's end: judged by the part alone.
+  EXPECT_EQ(RateChangeFor(plan, 2, D(2010, 1, 1)), EventAction{SpreadChange{-6350}});
+  EXPECT_EQ(RateChangeFor(plan, 2, D(2100, 1, 1)), EventAction{SpreadChange{-6350}});
+  plan.parts[2].rate = ProvidentRate{};
+  EXPECT_EQ(RateChangeFor(plan, 2, D(2025, 1, 1)), std::nullopt);
+  EXPECT_EQ(RateChangeFor(plan, 3, D(2025, 1, 1)), std::nullopt);
 }
 
 // The reference LPR of a conversion in 2020 is the fixing in force on 2019-12-20, else the one in

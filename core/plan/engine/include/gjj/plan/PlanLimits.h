@@ -25,6 +25,9 @@ inline constexpr Date kFirstDay{std::chrono::year{1990}, std::chrono::January, s
 inline constexpr Date kLastDay{std::chrono::year{2100}, std::chrono::December,
                                std::chrono::day{31}};
 
+// A plan's name, in characters (code points): it stands in titles and file names.
+inline constexpr std::size_t kMaxNameChars = 100;
+
 inline constexpr Fen kMaxAmountFen = Fen{100'000'000'000} * 100;
 inline constexpr int kMaxMonths = 1200;
 // Far beyond any real combined loan; keeps a plan's rows (parts x months) within a few MiB.

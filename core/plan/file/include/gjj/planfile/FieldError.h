@@ -38,9 +38,10 @@ enum class Rule {
   // The fields of a plan, each on its own.
   kName,
   kNameUtf8,
-  kStart,      // date: the day read when it is out of the window or not a calendar day
-  kFirstDue,   // date: as kStart
-  kEventDate,  // date: as kStart
+  kNameLength,  // beyond rules::kMaxNameChars characters
+  kStart,       // date: the day read when it is out of the window or not a calendar day
+  kFirstDue,    // date: as kStart
+  kEventDate,   // date: as kStart
   kParts,
   kPart,
   kKind,
@@ -88,10 +89,10 @@ enum class Rule {
   kNoPublishedRate,    // series, date: the start
   kPartOutOfRange,     // number: how many parts there are
   kEventAfterLastDue,  // number: the part's index, date: its last due day
+  kEventBeforeStart,   // date: the start
   kRateOnNonFixed,
   kSpreadOnNonLpr,
   kBenchmarkTerm,          // a benchmark-priced part of at most rules::kMinBenchmarkMonths - 1
-  kConvertBeforeStart,     // date: the start
   kConvertNonConvertible,  // a conversion of an LPR or provident-fund part
   kSecondConvert,          // date: the part's conversion
   kNoReferenceLpr,         // series, date: the reference day

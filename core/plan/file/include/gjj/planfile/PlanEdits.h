@@ -28,10 +28,15 @@ struct Evaluation {
   // WithoutPrepayments(plan) run whole (its rows for the charts); `result` itself when the plan
   // has no prepayments.
   std::shared_ptr<const PlanResult> baseline;
+  // With errors: the parts no error touches, run with their own events as a plan of their own,
+  // for what a part shows on its own (its rate today); null when every part is touched.
+  std::shared_ptr<const PlanResult> untouched;
+  std::vector<int> untouched_part;  // per part: its index in `untouched`, -1 for a touched one
 };
 
 // Checks the plan and runs it with its baseline: two simulations of the engine, as the engine
-// takes the baseline's totals from the baseline's run. Throws what RunPlan throws.
+// takes the baseline's totals from the baseline's run; with errors, one of the untouched parts.
+// Throws what RunPlan throws for a plan without errors.
 Evaluation Evaluate(const Plan& plan, const RateTable& rates);
 
 }  // namespace gjj::plan

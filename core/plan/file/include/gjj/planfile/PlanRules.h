@@ -45,6 +45,8 @@ std::string SpreadText(std::int64_t e4);
 using gjj::plan::ConvertReferenceDay;
 // Every date written in a plan or rate file lies in kFirstDay..kLastDay.
 bool DateOk(Date d);
+// A name of valid UTF-8 text of at most kMaxNameChars characters.
+bool NameLengthOk(std::string_view name);
 
 // The key of a series in a rate file ("lpr_5y") and back.
 std::string_view SeriesKey(Series s);
@@ -72,6 +74,10 @@ struct PlanReadable {
   bool accounts = true;            // every account, and the list itself
   bool offset = true;
 };
+
+// Each part's conversion to the LPR: the index of its earliest convert event (file order on one
+// day) among those that could be read; nullopt for a part never converted.
+std::vector<std::optional<std::size_t>> Conversions(const Plan& plan, const PlanReadable& readable);
 
 // CrossCheckPlan on what could be read.
 std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
