@@ -8,13 +8,14 @@
 #include "ExitCodes.h"
 #include "PlanWriters.h"
 #include "TextEscapes.h"
+#include "TextFile.h"
 #include "gjj/afford/Afford.h"
 #include "gjj/afford/AffordWording.h"
 #include "gjj/afford/QuotaLayers.h"
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/plan/PlanText.h"
 #include "gjj/planfile/PlanFile.h"
 #include "gjj/rates/RateLayers.h"
-#include "gjj/rates/TextFile.h"
 
 namespace gjj::cli {
 namespace {
@@ -235,9 +236,9 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
 
   const bool from_stdin = options.file == "-";
   const std::string name = from_stdin ? "标准输入" : "家庭文件 “" + options.file + "”";
-  auto text = from_stdin ? plan::ReadTextFd(STDIN_FILENO, plan::kMaxFileBytes)
-                         : plan::ReadTextFile(options.file, plan::kMaxFileBytes);
-  if (const auto* problem = std::get_if<plan::FileProblem>(&text))
+  auto text = from_stdin ? ReadTextFd(STDIN_FILENO, plan::rules::kMaxFileBytes)
+                         : ReadTextFile(options.file, plan::rules::kMaxFileBytes);
+  if (const auto* problem = std::get_if<FileProblem>(&text))
     return Rejected(options, "", "无法读取" + name + "：" + problem->reason);
   auto household_or = afford::ReadHouseholdFile(std::get<std::string>(text));
   if (const auto* issue = std::get_if<afford::Issue>(&household_or))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "gjj/plan/PlanDefaults.h"
 #include "gjj/plan/PlanSolvers.h"
 #include "gjj/plan/PlanText.h"
 
@@ -115,7 +116,7 @@ std::variant<Checked, Issue> CheckAgainstTable(const Household& household, const
   Checked checked;
   if (household.city) {
     const City* city = table.FindCity(*household.city);
-    if (city == nullptr) return Issue{"city", "报价表中没有城市 “" + *household.city + "”"};
+    if (city == nullptr) return Issue{"city", "额度规则表中没有城市 “" + *household.city + "”"};
     for (const CityRule& rule : city->rules)
       if (rule.effective <= household.start) checked.rule = &rule;
     if (checked.rule == nullptr)
@@ -618,9 +619,7 @@ std::variant<Answer, Issue> Afford(const Household& household, const QuotaTable&
 }
 
 plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
-  plan::Plan p;
-  p.name = "能贷多少";
-  p.start = household.start;
+  std::vector<plan::Part> parts;
   Fen provident = answer.quota.amount.value_or(0);
   Fen commercial = answer.largest_commercial;
   if (answer.price) {
@@ -628,18 +627,18 @@ plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
     commercial = answer.price->commercial;
   }
   if (provident > 0)
-    p.parts.push_back(plan::Part{.kind = plan::PartKind::Provident,
-                                 .amount = provident,
-                                 .months = answer.months,
-                                 .method = household.method,
-                                 .rate = plan::ProvidentRate{household.provident}});
+    parts.push_back(plan::Part{.kind = plan::PartKind::Provident,
+                               .amount = provident,
+                               .months = answer.months,
+                               .method = household.method,
+                               .rate = plan::ProvidentRate{household.provident}});
   if (commercial > 0)
-    p.parts.push_back(plan::Part{.kind = plan::PartKind::Commercial,
-                                 .amount = commercial,
-                                 .months = answer.months,
-                                 .method = household.method,
-                                 .rate = household.commercial});
-  return p;
+    parts.push_back(plan::Part{.kind = plan::PartKind::Commercial,
+                               .amount = commercial,
+                               .months = answer.months,
+                               .method = household.method,
+                               .rate = household.commercial});
+  return plan::defaults::NewPlan(household.start, std::move(parts), "能贷多少");
 }
 
 }  // namespace gjj::afford

@@ -576,7 +576,7 @@ std::variant<Household, Issue> ReadHouseholdFile(std::string_view text) {
   ReadHeader(f, "gjj-household");
   if (const Value* v = f.Find("city")) {
     if (v->kind != Kind::String || v->text.empty())
-      f.Fail(*v, "city", "须为报价表中的城市名");
+      f.Fail(*v, "city", "须为额度规则表中的城市名");
     else
       h.city = v->text;
   }
@@ -636,7 +636,7 @@ std::variant<Household, Issue> ReadHouseholdFile(std::string_view text) {
     for (std::size_t i = 0; i < v->items.size(); ++i) {
       const Value& x = v->items[i];
       if (x.kind != Kind::String || x.text.empty()) {
-        problems.Add(x.at, Item("bonuses", i), "须为报价表中的加成标签文本");
+        problems.Add(x.at, Item("bonuses", i), "须为额度规则表中的加成标签文本");
       } else if (std::find(h.bonuses.begin(), h.bonuses.end(), x.text) != h.bonuses.end()) {
         problems.Add(x.at, Item("bonuses", i), "加成 “" + x.text + "” 重复申报");
         h.bonuses.push_back("");  // keeps the indexes of the file

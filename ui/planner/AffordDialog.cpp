@@ -75,7 +75,7 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
     : QDialog(parent), rates_(rates), today_(today) {
   setObjectName(QStringLiteral("AffordDialog"));
   setWindowTitle(QStringLiteral("能贷多少"));
-  auto read = afford::ReadQuotaLayers(quota_layers, plan::FileKinds::kRegularOnly);
+  auto read = afford::ReadQuotaLayers(quota_layers, FileKinds::kRegularOnly);
   if (auto* layers = std::get_if<afford::QuotaLayers>(&read))
     table_ = std::move(layers->table);
   else

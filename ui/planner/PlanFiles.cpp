@@ -5,9 +5,10 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "TextFile.h"
 #include "WindowWording.h"
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/planfile/PlanFile.h"
-#include "gjj/rates/TextFile.h"
 
 namespace gjj {
 QString PlanFileProblem::Text(const QString& path) const {
@@ -19,9 +20,9 @@ QString PlanFileProblem::Text(const QString& path) const {
 std::variant<plan::Plan, PlanFileProblem> LoadPlanFile(const QString& path,
                                                        const plan::RateTable& rates) {
   // Read on the window's thread: regular files only, so that a pipe cannot block it.
-  auto text = plan::ReadTextFile(QFile::encodeName(path).toStdString(), plan::kMaxFileBytes,
-                                 plan::FileKinds::kRegularOnly);
-  if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
+  auto text = ReadTextFile(QFile::encodeName(path).toStdString(), plan::rules::kMaxFileBytes,
+                           FileKinds::kRegularOnly);
+  if (const auto* problem = std::get_if<FileProblem>(&text)) {
     return PlanFileProblem{{}, QString::fromStdString(problem->reason)};
   }
   const std::string& content = std::get<std::string>(text);

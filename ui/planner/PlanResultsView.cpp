@@ -183,8 +183,10 @@ void PlanResultsView::ShowComparison(const std::vector<ScenarioFigures>& scenari
   comparison_->Show(scenarios);
 }
 
-void PlanResultsView::SetRatesNote(const QString& note) {
-  rates_note_->setText(note + u'；' + QString::fromUtf8(plan::kLaterRatesNote));
+void PlanResultsView::SetRatesNote(const QString& note, const QString& problem) {
+  QString text = note + u'；' + QString::fromUtf8(plan::kLaterRatesNote);
+  if (!problem.isEmpty()) text += QStringLiteral("。已略过") + problem;
+  rates_note_->setText(text);
 }
 
 void PlanResultsView::DrawChartsIfShown() {

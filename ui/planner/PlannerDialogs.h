@@ -23,8 +23,11 @@ struct PlannerDialogs {
   std::function<SaveChoice(QWidget* parent, const QString& name)> ask_save;
   // The print preview of `document`, from which the user prints or saves a PDF.
   std::function<void(QWidget* parent, const QTextDocument& document)> print;
-  // A monthly budget in fen; nullopt cancels.
-  std::function<std::optional<std::int64_t>(QWidget* parent, const QString& title)> budget;
+  // A monthly budget in fen, asked under `note` (what the answer assumes; may be empty); nullopt
+  // cancels.
+  std::function<std::optional<std::int64_t>(QWidget* parent, const QString& title,
+                                            const QString& note)>
+      budget;
 };
 void SetPlannerDialogs(PlannerDialogs dialogs);
 
@@ -34,7 +37,9 @@ QString AskCsvPath(QWidget* parent, const QString& suggested);
 void TellPlanner(QWidget* parent, const QString& text);
 SaveChoice AskSavePlan(QWidget* parent, const QString& name);
 void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document);
-// Asks for a monthly budget in 元; nullopt when the user cancels or types no amount (said so).
-std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title);
+// Asks for a monthly budget in 元, with `note` above the field when there is one; nullopt when
+// the user cancels or types no amount (said so).
+std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title,
+                                      const QString& note = {});
 
 }  // namespace gjj

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "gjj/plan/PlanSolvers.h"
 #include "gjj/planfile/FieldError.h"
 
 namespace gjj {
@@ -15,5 +16,8 @@ QString WindowWording(const plan::FieldError& error);
 // The window's words for an error of a plan file being opened: the file's words, as the field
 // is named in the file, except that a file of a newer version is said so for the window.
 QString WindowFileWording(const plan::FieldError& error);
+
+// Why the part editor's 月供 → 金额 / 月供 → 期限 found no answer.
+QString SolveFailureText(const plan::SolveFailure& failure);
 
 }  // namespace gjj

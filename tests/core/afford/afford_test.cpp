@@ -365,7 +365,7 @@ TEST(QuotaLayers, UpperCitiesReplaceAndNationalReplaces) {
 }
 
 TEST(ShippedTable, Reads) {
-  auto read = ReadQuotaLayers({{GJJ_SHIPPED_QUOTA, false, plan::RateLayerKind::kShipped}});
+  auto read = ReadQuotaLayers({{GJJ_SHIPPED_QUOTA, false, LayerKind::kShipped}});
   if (auto* e = std::get_if<QuotaLayerError>(&read)) FAIL() << QuotaLayerErrorText(*e);
 }
 
