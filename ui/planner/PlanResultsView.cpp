@@ -122,6 +122,7 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   rates_note_->setObjectName(QStringLiteral("RatesNote"));
   rates_note_->setFont(PlannerNoteFont());
   SetTextColour(rates_note_, kPlannerNoteGrey);
+  rates_note_->setWordWrap(true);  // a left-out layer's path may be long
   layout->addWidget(rates_note_);
 }
 
