@@ -10,6 +10,7 @@
 #include "TextEscapes.h"
 #include "TextFile.h"
 #include "gjj/afford/Afford.h"
+#include "gjj/afford/AffordFileWording.h"
 #include "gjj/afford/AffordWording.h"
 #include "gjj/afford/QuotaLayers.h"
 #include "gjj/plan/PlanLimits.h"
@@ -35,6 +36,8 @@ CommandOutput Rejected(const AffordOptions& options, const std::string& field,
 }
 
 using afford::BindText;
+using afford::kUnknownWords;
+using afford::Passed;
 using afford::SourceText;
 
 struct Report {
@@ -56,13 +59,15 @@ struct Report {
            plan::RateText(answer.provident_rate) + "%，商业贷款利率 " +
            plan::RateText(answer.commercial_rate) + "%\n";
     out += "公积金可贷额度：" +
-           (answer.quota.amount ? FenText(quota) + " 元" : std::string("未知")) +
-           (answer.quota.incomplete ? "（不完整：有未知的限额）" : "") + "，取整单位 " +
+           (answer.quota.amount ? FenText(quota) + " 元" : std::string(kUnknownWords)) +
+           (answer.quota.incomplete ? afford::kQuotaIncompleteWords : "") + "，取整单位 " +
            FenText(answer.quota.unit) + " 元\n";
     for (const Limit& l : answer.quota.limits) {
-      out += "  " + l.name + "：" + (l.value ? FenText(*l.value) + " 元" : std::string("未知")) +
-             (l.binding ? "  ← 最低" : "") + "\n";
-      if (!l.basis.empty()) out += "    " + l.basis + "\n";
+      out += "  " + afford::LimitName(l.kind) + "：" +
+             (l.value ? FenText(*l.value) + " 元" : std::string(kUnknownWords)) +
+             (l.binding ? std::string("  ") + afford::kBindingWords : "") + "\n";
+      if (const std::string basis = afford::BasisText(l); !basis.empty())
+        out += "    " + basis + "\n";
       if (!l.missing.empty()) {
         out += "    请在 set 中填写：";
         for (std::size_t i = 0; i < l.missing.size(); ++i) out += (i ? "、" : "") + l.missing[i];
@@ -80,23 +85,22 @@ struct Report {
     }
     if (bank.tested)
       out += "  首月月供：公积金 " + FenText(bank.provident_payment) + " 元 + 商业 " +
-             FenText(bank.commercial_payment) + " 元；" + (bank.dti_ok ? "通过" : "超过月供上限") +
-             "，" + (bank.debt_ok ? "通过" : "超过负债上限") + "\n";
+             FenText(bank.commercial_payment) + " 元；" + Passed(bank.dti_ok, "超过月供上限") +
+             "，" + Passed(bank.debt_ok, "超过负债上限") + "\n";
     if (answer.price) {
       const afford::PriceCheck& p = *answer.price;
       out += std::string(answer.price_searched ? "最高可负担房价：" : "房价：") + FenText(p.price) +
-             " 元" + (answer.price_incomplete ? "（不完整）" : "") + "\n";
-      out += "  契税：" +
-             (p.deed_tax ? FenText(*p.deed_tax) + " 元" : std::string("未知（未给面积）")) +
-             "；首付 " + FenText(p.down_payment) + " 元（最低比例 " + FenText(p.floor / 100) +
-             "%）\n";
+             " 元" + (answer.price_incomplete ? afford::kPriceIncompleteWords : "") + "\n";
+      out +=
+          "  契税：" +
+          (p.deed_tax ? FenText(*p.deed_tax) + " 元" : std::string(afford::kDeedTaxUnknownWords)) +
+          "；首付 " + FenText(p.down_payment) + " 元（最低比例 " + FenText(p.floor / 100) + "%）\n";
       out +=
           "  贷款：公积金 " + FenText(p.provident) + " 元，商业 " + FenText(p.commercial) + " 元\n";
       out += "  检查：现金" + std::string(p.cash_ok ? "足够" : "不足") + "，月供收入比" +
-             (p.bank.dti_ok ? "通过" : "未通过") + "，总负债收入比" +
-             (p.bank.debt_ok ? "通过" : "未通过") + "\n";
+             Passed(p.bank.dti_ok) + "，总负债收入比" + Passed(p.bank.debt_ok) + "\n";
       if (!answer.binds.empty()) {
-        out += "  再高 1000 元即受限于：";
+        out += std::string("  ") + afford::kNextStepWords;
         for (std::size_t i = 0; i < answer.binds.size(); ++i)
           out += (i ? "、" : "") + BindText(answer.binds[i]);
         out += "\n";
@@ -124,10 +128,11 @@ struct Report {
            ",\"unit\":" + JsonString(FenText(answer.quota.unit)) + ",\"limits\":[";
     for (std::size_t i = 0; i < answer.quota.limits.size(); ++i) {
       const Limit& l = answer.quota.limits[i];
-      out += std::string(i ? "," : "") + "{\"key\":" + JsonString(l.key) +
-             ",\"name\":" + JsonString(l.name) + ",\"value\":" + money(l.value) +
+      out += std::string(i ? "," : "") +
+             "{\"key\":" + JsonString(std::string(plan::KeyOf(afford::kLimitKeys, l.kind))) +
+             ",\"name\":" + JsonString(afford::LimitName(l.kind)) + ",\"value\":" + money(l.value) +
              ",\"binding\":" + (l.binding ? "true" : "false") +
-             ",\"basis\":" + JsonString(l.basis) + ",\"missing\":[";
+             ",\"basis\":" + JsonString(afford::BasisText(l)) + ",\"missing\":[";
       for (std::size_t k = 0; k < l.missing.size(); ++k)
         out += (k ? "," : "") + JsonString(l.missing[k]);
       out += "],\"sources\":[";
@@ -168,7 +173,8 @@ struct Report {
              ",\"cash_ok\":" + (p.cash_ok ? "true" : "false") + ",\"bank\":" + bank_json(p.bank) +
              ",\"binds\":[";
       for (std::size_t i = 0; i < answer.binds.size(); ++i)
-        out += (i ? "," : "") + JsonString(answer.binds[i]);
+        out += (i ? "," : "") +
+               JsonString(std::string(plan::KeyOf(afford::kBindKeys, answer.binds[i])));
       out += "]}";
     } else {
       out += ",\"price\":null";
@@ -187,21 +193,23 @@ struct Report {
     row("rule", answer.rule ? plan::DateText(answer.rule->effective) : "", false, RuleText());
     row("term_limit_months", std::to_string(answer.term_limit), false, "");
     row("months", std::to_string(answer.months), false, "");
-    row("quota", answer.quota.amount ? FenText(*answer.quota.amount) : "未知", false,
+    row("quota", answer.quota.amount ? FenText(*answer.quota.amount) : kUnknownWords, false,
         answer.quota.incomplete ? "incomplete" : "");
     for (const Limit& l : answer.quota.limits) {
-      std::string note = l.basis;
+      std::string note = afford::BasisText(l);
       for (const std::string& m : l.missing) note += " set:" + m;
-      row(l.key, l.value ? FenText(*l.value) : "未知", l.binding, note);
+      row(std::string(plan::KeyOf(afford::kLimitKeys, l.kind)),
+          l.value ? FenText(*l.value) : kUnknownWords, l.binding, note);
     }
     row("largest_commercial", FenText(answer.largest_commercial), false, "");
     if (answer.price) {
       const afford::PriceCheck& p = *answer.price;
       std::string binds;
-      for (const std::string& b : answer.binds) binds += (binds.empty() ? "" : " ") + b;
+      for (const afford::Bind b : answer.binds)
+        binds += (binds.empty() ? "" : " ") + std::string(plan::KeyOf(afford::kBindKeys, b));
       row(answer.price_searched ? "largest_price" : "price", FenText(p.price), false,
           answer.price_incomplete ? "incomplete" : "");
-      row("deed_tax", p.deed_tax ? FenText(*p.deed_tax) : "未知", false, "");
+      row("deed_tax", p.deed_tax ? FenText(*p.deed_tax) : kUnknownWords, false, "");
       row("provident", FenText(p.provident), false, "");
       row("commercial", FenText(p.commercial), false, "");
       row("down_payment", FenText(p.down_payment), false, "");
@@ -231,7 +239,8 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
                                         places.xdg_data_home, places.home);
   auto quota = afford::ReadQuotaLayers(quota_layers);
   if (const auto* error = std::get_if<afford::QuotaLayerError>(&quota))
-    return Rejected(options, error->issue.path, afford::QuotaLayerErrorText(*error));
+    return Rejected(options, afford::ToString(error->error.path),
+                    afford::QuotaLayerErrorText(*error));
   const afford::QuotaTable& table = std::get<afford::QuotaLayers>(quota).table;
 
   const bool from_stdin = options.file == "-";
@@ -241,12 +250,12 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
   if (const auto* problem = std::get_if<FileProblem>(&text))
     return Rejected(options, "", "无法读取" + name + "：" + problem->reason);
   auto household_or = afford::ReadHouseholdFile(std::get<std::string>(text));
-  if (const auto* issue = std::get_if<afford::Issue>(&household_or))
-    return Rejected(options, issue->path, name + "：" + issue->message);
+  if (const auto* error = std::get_if<afford::AffordError>(&household_or))
+    return Rejected(options, afford::ToString(error->path), name + "：" + FileWording(*error));
   const afford::Household& household = std::get<afford::Household>(household_or);
   auto answer_or = afford::Afford(household, table, std::get<plan::LayeredRates>(rates).table);
-  if (const auto* issue = std::get_if<afford::Issue>(&answer_or))
-    return Rejected(options, issue->path, name + "：" + issue->message);
+  if (const auto* error = std::get_if<afford::AffordError>(&answer_or))
+    return Rejected(options, afford::ToString(error->path), name + "：" + FileWording(*error));
   const Answer& answer = std::get<Answer>(answer_or);
 
   if (options.plan_out) {

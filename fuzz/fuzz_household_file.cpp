@@ -6,14 +6,15 @@
 
 #include "FuzzSupport.h"
 #include "gjj/afford/Afford.h"
+#include "gjj/afford/AffordFileWording.h"
 #include "gjj/plan/RateTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gjj::afford;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto read = ReadHouseholdFile(text);
-  if (const auto* issue = std::get_if<Issue>(&read)) {
-    GJJ_FUZZ_CHECK(!issue->message.empty());
+  if (const auto* issue = std::get_if<AffordError>(&read)) {
+    GJJ_FUZZ_CHECK(!FileWording(*issue).empty());
     return 0;
   }
   const Household& household = std::get<Household>(read);
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return r;
   }();
   const auto answer = Afford(household, table, rates);
-  if (const auto* issue = std::get_if<Issue>(&answer)) GJJ_FUZZ_CHECK(!issue->path.empty());
+  if (const auto* issue = std::get_if<AffordError>(&answer))
+    GJJ_FUZZ_CHECK(!issue->path.steps.empty());
   return 0;
 }

@@ -5,13 +5,14 @@
 
 #include "FuzzSupport.h"
 #include "gjj/afford/Afford.h"
+#include "gjj/afford/AffordFileWording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gjj::afford;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto read = ReadQuotaFile(text);
-  if (const auto* issue = std::get_if<Issue>(&read)) {
-    GJJ_FUZZ_CHECK(!issue->message.empty());
+  if (const auto* issue = std::get_if<AffordError>(&read)) {
+    GJJ_FUZZ_CHECK(!FileWording(*issue).empty());
     return 0;
   }
   for (const City& city : std::get<QuotaTable>(read).cities)

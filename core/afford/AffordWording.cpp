@@ -1,5 +1,6 @@
 #include "gjj/afford/AffordWording.h"
 
+#include "gjj/plan/Overloaded.h"
 #include "gjj/plan/PlanText.h"
 
 namespace gjj::afford {
@@ -14,11 +15,80 @@ std::string SourceText(const Source& s) {
          "）";
 }
 
-std::string BindText(const std::string& key) {
-  if (key == "cash") return "现金（首付比例与契税）";
-  if (key == "dti") return "月供收入比";
-  if (key == "debt_ratio") return "总负债收入比";
+std::string LimitName(LimitKind kind) {
+  switch (kind) {
+    case LimitKind::kCap:
+      return "城市上限";
+    case LimitKind::kPrice:
+      return "房价与首付比例";
+    case LimitKind::kCapacity:
+      return "还款能力";
+    case LimitKind::kBalance:
+      break;
+  }
+  return "账户余额倍数";
+}
+
+std::string BasisText(const Limit& limit) {
+  return std::visit(
+      plan::Overloaded{
+          [](std::monostate) { return std::string(); },
+          [](const CapBasis& b) {
+            std::string text = std::string(b.family ? "两人" : "一人") + "缴存、" +
+                               (b.home == plan::Home::First ? "首套" : "二套") + "上限";
+            if (b.tags.empty()) return text;
+            text += "，加成 ";
+            for (std::size_t i = 0; i < b.tags.size(); ++i) text += (i ? "、" : "") + b.tags[i];
+            if (!b.stacked) return text;
+            switch (*b.stacked) {
+              case Stacking::kAmount:
+                return text + "（定额相加）";
+              case Stacking::kAdditive:
+                return text + "（比例相加，共 +" + plan::FenText(b.additive / 100) + "%）";
+              case Stacking::kMultiplicative:
+                break;
+            }
+            return text + "（比例相乘）";
+          },
+          [](const PriceBasis& b) {
+            return plan::FenText(b.price) + " × (1 − " + b.dp_provident.text + ")";
+          },
+          [](const CapacityWorking& c) {
+            std::string text =
+                std::string(c.basis == CapacityBasis::kIncome ? "月收入" : "缴存基数") + "合计 " +
+                plan::FenText(c.sum) + " × " + c.ratio + " − 其他月还款 " + plan::FenText(c.debts) +
+                " = 每月 " + plan::FenText(c.monthly) + "，";
+            if (c.form == CapacityForm::kLinear)
+              return text + "× " + std::to_string(c.months) + " 个月";
+            return text + "按公积金利率 " + plan::RateText(c.rate) + "% 、" +
+                   std::to_string(c.months) + " 个月可贷的金额";
+          },
+          [](const std::vector<BalanceTerm>& terms) {
+            std::string text;
+            for (const BalanceTerm& t : terms)
+              text += (text.empty() ? "" : " + ") + plan::FenText(t.balance) + " × " + t.multiple +
+                      " × " + plan::FenText(t.coefficient / 10'000);
+            return text;
+          }},
+      limit.basis);
+}
+
+std::string BindText(Bind bind) {
+  switch (bind) {
+    case Bind::kCash:
+      return "现金（首付比例与契税）";
+    case Bind::kDti:
+      return "月供收入比";
+    case Bind::kDebtRatio:
+      return "总负债收入比";
+    case Bind::kMaxPrice:
+      break;
+  }
   return "最高价格";
+}
+
+std::string Passed(bool ok, const char* failed) {
+  return ok ? "通过" : failed;
 }
 
 std::string RuleText(const Household& household, const CityRule* rule) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "gjj/afford/AffordFileWording.h"
 #include "gjj/plan/PlanLimits.h"
 
 namespace gjj::afford {
@@ -9,13 +10,15 @@ namespace gjj::afford {
 const char* const kInstalledQuotaPath = GJJ_QUOTA_INSTALL_PATH;
 
 std::string QuotaLayerErrorText(const QuotaLayerError& error) {
-  return "额度规则表 “" + error.path.string() + "”：" +
-         (error.issue.path.empty() ? "" : error.issue.path + "：") + error.issue.message;
+  return "额度规则表 “" + error.path.string() + "”：" + FileWording(error.error);
 }
 
 QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay) {
   QuotaTable merged = base;
-  merged.national = overlay.national;
+  if (overlay.national_given) {
+    merged.national = overlay.national;
+    merged.national_given = true;
+  }
   for (const City& city : overlay.cities) {
     bool replaced = false;
     for (City& c : merged.cities)
@@ -31,20 +34,26 @@ QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay) {
 std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(const std::vector<DataLayer>& layers,
                                                            FileKinds kinds) {
   QuotaLayers result;
-  const auto use = [&](const DataLayer& layer, const std::string& text) -> std::optional<Issue> {
+  const auto use = [&](const DataLayer& layer,
+                       const std::string& text) -> std::optional<AffordError> {
     auto table = ReadQuotaFile(text);
-    if (auto* issue = std::get_if<Issue>(&table)) return std::move(*issue);
+    if (auto* error = std::get_if<AffordError>(&table)) return std::move(*error);
     // Over the empty table the first layer comes out as read: its city names are unique.
     result.table = MergeQuota(result.table, std::get<QuotaTable>(table));
     result.read.push_back(layer);
     return std::nullopt;
   };
   const auto unreadable = [](const FileProblem& problem) {
-    return Issue{"", "无法读取：" + problem.reason};
+    return AffordError{.rule = Rule::kUnreadable, .text = problem.reason};
   };
-  auto problems = ReadLayers<Issue>(layers, plan::rules::kMaxFileBytes, kinds, BadLayers::kStop,
-                                    use, unreadable);
+  auto problems = ReadLayers<AffordError>(layers, plan::rules::kMaxFileBytes, kinds,
+                                          BadLayers::kStop, use, unreadable);
   if (!problems.empty()) return QuotaLayerError{problems[0].path, problems[0].problem};
+  // The national block is what every household needs: the lowest layer read must give it.
+  if (!result.table.national_given && !result.read.empty())
+    return QuotaLayerError{
+        result.read.front().path,
+        AffordError{.rule = Rule::kMissingKey, .path = DocPath{{"national"}}, .text = "national"}};
   return result;
 }
 

@@ -413,10 +413,20 @@ void PlannerWindow::OpenPlan(const plan::Plan& plan) {
 
 void PlannerWindow::ShowAfford() {
   if (afford_ == nullptr) {
-    auto* dialog = new AffordDialog(*rates_, quota_layers_, PlannerToday(), this);
+    auto* dialog = new AffordDialog(
+        [this] {
+          // A layer left out is named on the planner's rates line; the dialog computes with the
+          // layers below it, and refuses only when no rate could be read at all.
+          rates_->refresh();
+          const bool none = !rates_->Table().KnownUntil();
+          return AffordRates{&rates_->Table(), none ? rates_->Problem() : QString()};
+        },
+        quota_layers_, PlannerToday(), this);
     connect(dialog, &AffordDialog::planAsked, this,
             GuardedSlot([this](const plan::Plan& plan) { OpenPlan(plan); }));
     afford_ = dialog;
+  } else {
+    afford_->ReadQuotaTable();  // a table fixed or broken since it was last open
   }
   afford_->show();
   afford_->raise();

@@ -10,6 +10,7 @@
 #include "gjj/plan/Overloaded.h"
 #include "gjj/plan/PlanKeys.h"
 #include "gjj/plan/PlanText.h"
+#include "gjj/planfile/JsonFields.h"
 #include "gjj/planfile/JsonTree.h"
 #include "gjj/planfile/PlanRules.h"
 
@@ -20,64 +21,8 @@ using json::Kind;
 using json::Value;
 using namespace rules;
 
-// The problem met first in the document among those found so far.
-class Problems {
- public:
-  void Add(std::size_t at, FieldError error) {
-    if (!first_ || at < first_->first) first_.emplace(at, std::move(error));
-  }
-  void Add(std::size_t at, FieldPath path, Rule rule) {
-    Add(at, FieldError{.rule = rule, .path = std::move(path)});
-  }
-  bool Any() const { return first_.has_value(); }
-  FieldError First() const { return first_->second; }
-
- private:
-  std::optional<std::pair<std::size_t, FieldError>> first_;
-};
-
-// The members of one object: unknown and duplicate keys are reported as they are met; lookups
-// take the first of duplicated keys and remember where each value was, for the checks that tie
-// fields together.
-class Fields {
- public:
-  Fields(const Value& object, FieldPath path, const std::vector<std::string_view>& allowed,
-         Problems& problems, std::map<std::string, std::size_t>* places = nullptr)
-      : object_(object), path_(std::move(path)), problems_(problems), places_(places) {
-    for (const json::Member& m : object.members) {
-      if (std::find(allowed.begin(), allowed.end(), m.key) == allowed.end())
-        problems_.Add(m.at, {.rule = Rule::kUnknownKey, .path = Path(m.key), .text = m.key});
-      else if (m.duplicate)
-        problems_.Add(m.at, {.rule = Rule::kDuplicateKey, .path = Path(m.key), .text = m.key});
-    }
-  }
-
-  const Value* Find(std::string_view key) const {
-    for (const json::Member& m : object_.members) {
-      if (m.key == key) {
-        if (places_ != nullptr) (*places_)[ToString(Path(key))] = m.value.at;
-        return &m.value;
-      }
-    }
-    return nullptr;
-  }
-  // The value, or nullptr with the missing key reported where the object closes.
-  const Value* Required(std::string_view key) const {
-    const Value* v = Find(key);
-    if (v == nullptr)
-      problems_.Add(object_.end,
-                    {.rule = Rule::kMissingKey, .path = Path(key), .text = std::string(key)});
-    return v;
-  }
-  FieldPath Path(std::string_view key) const { return Child(path_, key); }
-  Problems& problems() const { return problems_; }
-
- private:
-  const Value& object_;
-  FieldPath path_;
-  Problems& problems_;
-  std::map<std::string, std::size_t>* places_;
-};
+using Problems = json::Problems<FieldError>;
+using Fields = json::Fields<FieldError>;
 
 // Readers of one field: the value when it keeps its rule, else nullopt with the problem reported.
 // A missing value (nullptr) was reported by Fields::Required already.

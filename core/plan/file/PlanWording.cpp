@@ -40,13 +40,9 @@ const std::string& SeriesKeys() {
 // does not exist.
 std::string BadDate(std::string_view caption, const std::optional<Date>& date) {
   if (!date || date->ok()) return DateRule(caption);
-  const Date d = *date;
   const bool closed = caption.ends_with("）");  // no blank after a full-width bracket
-  std::string text = std::string(caption) + (closed ? "" : " ") + DateText(d) + " 不存在：";
-  if (!d.month().ok()) return text + "一年只有 12 个月";
-  const unsigned days = static_cast<unsigned>((d.year() / d.month() / std::chrono::last).day());
-  return text + to_string(static_cast<int>(d.year())) + " 年 " +
-         to_string(static_cast<unsigned>(d.month())) + " 月只有 " + to_string(days) + " 天";
+  return std::string(caption) + (closed ? "" : " ") + DateText(*date) + " 不存在：" +
+         MissingDayReason(*date);
 }
 
 // The versions a reader reads: 1, or "1 或 2" / "1 至 2" up to `newest`.
@@ -75,6 +71,13 @@ std::string Place(const FieldError& e) {
 }
 
 }  // namespace
+
+std::string MissingDayReason(Date d) {
+  if (!d.month().ok()) return "一年只有 12 个月";
+  const unsigned days = static_cast<unsigned>((d.year() / d.month() / std::chrono::last).day());
+  return to_string(static_cast<int>(d.year())) + " 年 " +
+         to_string(static_cast<unsigned>(d.month())) + " 月只有 " + to_string(days) + " 天";
+}
 
 std::string DateWindowText() {
   return DateText(kFirstDay) + " 至 " + DateText(kLastDay);

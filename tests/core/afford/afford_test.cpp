@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "gjj/afford/Afford.h"
+#include "gjj/afford/AffordFileWording.h"
 #include "gjj/afford/QuotaLayers.h"
 #include "gjj/plan/PlanSolvers.h"
 #include "gjj/planfile/PlanFile.h"
@@ -52,8 +59,8 @@ const char* kRates = R"({"format": "gjj-rates", "version": 1, "series": {
 
 QuotaTable Table() {
   auto read = ReadQuotaFile(kTable);
-  if (auto* issue = std::get_if<Issue>(&read))
-    ADD_FAILURE() << issue->path << ": " << issue->message;
+  if (auto* error = std::get_if<AffordError>(&read))
+    ADD_FAILURE() << ToString(error->path) << ": " << FileWording(*error);
   return std::get<QuotaTable>(read);
 }
 plan::RateTable Rates() {
@@ -78,8 +85,8 @@ const std::string kTwo = R"("home": "first",
 
 Household ReadOk(const std::string& text) {
   auto read = ReadHouseholdFile(text);
-  if (auto* issue = std::get_if<Issue>(&read))
-    ADD_FAILURE() << issue->path << ": " << issue->message;
+  if (auto* error = std::get_if<AffordError>(&read))
+    ADD_FAILURE() << ToString(error->path) << ": " << FileWording(*error);
   return std::get<Household>(read);
 }
 
@@ -87,14 +94,14 @@ Answer AffordOk(const Household& h) {
   static const QuotaTable table = Table();
   static const plan::RateTable rates = Rates();
   auto answer = Afford(h, table, rates);
-  if (auto* issue = std::get_if<Issue>(&answer))
-    ADD_FAILURE() << issue->path << ": " << issue->message;
+  if (auto* error = std::get_if<AffordError>(&answer))
+    ADD_FAILURE() << ToString(error->path) << ": " << FileWording(*error);
   return std::get<Answer>(answer);
 }
 
 const Limit& LimitOf(const Quota& q, const std::string& key) {
   for (const Limit& l : q.limits)
-    if (l.key == key) return l;
+    if (plan::KeyOf(kLimitKeys, l.kind) == key) return l;
   ADD_FAILURE() << "no limit " << key;
   return q.limits.front();
 }
@@ -137,13 +144,13 @@ TEST(TermLimit, TooOldAndTooLongAreRejectedWhereTheyStand) {
   std::string old = HouseholdText("甲", kTwo);
   old.replace(old.find("1990-05"), 7, "1955-01");  // 60 + 5 years ended in 2020
   auto a = Afford(ReadOk(old), table, rates);
-  ASSERT_TRUE(std::holds_alternative<Issue>(a));
-  EXPECT_EQ(std::get<Issue>(a).path, "borrowers[0].birth");
+  ASSERT_TRUE(std::holds_alternative<AffordError>(a));
+  EXPECT_EQ(ToString(std::get<AffordError>(a).path), "borrowers[0].birth");
   std::string near = HouseholdText("甲", kTwo);
   near.replace(near.find("1990-05"), 7, "1962-01");  // 60 y + 5 y - 64 y → 12 months
   a = Afford(ReadOk(near), table, rates);
-  ASSERT_TRUE(std::holds_alternative<Issue>(a));
-  EXPECT_EQ(std::get<Issue>(a).path, "loan.months");
+  ASSERT_TRUE(std::holds_alternative<AffordError>(a));
+  EXPECT_EQ(ToString(std::get<AffordError>(a).path), "loan.months");
 }
 
 // 甲, two contributors, first home, 2026: cap 1,100,000 × (1 + min(0.40 + 0.50 + 0.30, 1.10)).
@@ -275,13 +282,14 @@ TEST(HouseholdFile, FirstProblemWithItsPath) {
     ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
     text.replace(text.find(c.from), c.from.size(), c.to);
     const auto read = ReadHouseholdFile(text);
-    ASSERT_TRUE(std::holds_alternative<Issue>(read)) << c.to;
-    EXPECT_EQ(std::get<Issue>(read).path, c.path) << c.to << ": " << std::get<Issue>(read).message;
+    ASSERT_TRUE(std::holds_alternative<AffordError>(read)) << c.to;
+    EXPECT_EQ(ToString(std::get<AffordError>(read).path), c.path)
+        << c.to << ": " << FileWording(std::get<AffordError>(read));
   }
-  EXPECT_EQ(std::get<Issue>(ReadHouseholdFile("{")).path, "");
+  EXPECT_EQ(ToString(std::get<AffordError>(ReadHouseholdFile("{")).path), "");
   std::string bonus = HouseholdText("甲", kTwo);
   bonus.insert(bonus.find("\"loan\""), R"("bonuses": ["green", "green"], "set": {"nope": "1"}, )");
-  EXPECT_EQ(std::get<Issue>(ReadHouseholdFile(bonus)).path, "bonuses[1]");
+  EXPECT_EQ(ToString(std::get<AffordError>(ReadHouseholdFile(bonus)).path), "bonuses[1]");
 }
 
 TEST(HouseholdFile, ChecksAgainstTheTable) {
@@ -299,15 +307,15 @@ TEST(HouseholdFile, ChecksAgainstTheTable) {
     std::string text = HouseholdText(c.city, kTwo);
     text.insert(text.find("\"loan\""), c.insert);
     const auto a = Afford(ReadOk(text), table, rates);
-    ASSERT_TRUE(std::holds_alternative<Issue>(a)) << c.city << c.insert;
-    EXPECT_EQ(std::get<Issue>(a).path, c.path);
+    ASSERT_TRUE(std::holds_alternative<AffordError>(a)) << c.city << c.insert;
+    EXPECT_EQ(ToString(std::get<AffordError>(a).path), c.path);
   }
   // Before the city's first rule.
   std::string early = HouseholdText("乙", kTwo);
   early.replace(early.find("2026-01-20"), 10, "2023-06-01");
   const auto a = Afford(ReadOk(early), table, rates);
-  ASSERT_TRUE(std::holds_alternative<Issue>(a));
-  EXPECT_EQ(std::get<Issue>(a).path, "city");
+  ASSERT_TRUE(std::holds_alternative<AffordError>(a));
+  EXPECT_EQ(ToString(std::get<AffordError>(a).path), "city");
   // The earlier rule of 甲 applies on a start before 2025-03-24.
   std::string old = HouseholdText("甲", kTwo);
   old.replace(old.find("2026-01-20"), 10, "2025-03-23");
@@ -342,8 +350,9 @@ TEST(QuotaFile, FirstProblemWithItsPath) {
     ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
     text.replace(text.find(c.from), c.from.size(), c.to);
     const auto read = ReadQuotaFile(text);
-    ASSERT_TRUE(std::holds_alternative<Issue>(read)) << c.to;
-    EXPECT_EQ(std::get<Issue>(read).path, c.path) << c.to << ": " << std::get<Issue>(read).message;
+    ASSERT_TRUE(std::holds_alternative<AffordError>(read)) << c.to;
+    EXPECT_EQ(ToString(std::get<AffordError>(read).path), c.path)
+        << c.to << ": " << FileWording(std::get<AffordError>(read));
   }
 }
 
@@ -351,17 +360,218 @@ TEST(QuotaLayers, UpperCitiesReplaceAndNationalReplaces) {
   QuotaTable base = Table();
   QuotaTable upper;
   upper.national = base.national;
-  upper.national.values["dti"] = "0.40";
+  upper.national_given = true;
+  upper.national.values.dti = RatioValue{400'000, "0.40"};
   City c{"乙", {}};
   c.rules.push_back(CityRule{.effective = year{2025} / 1 / 1, .block = {}, .bonuses = {}});
   upper.cities.push_back(c);
   upper.cities.push_back(City{"丁", {}});
   const QuotaTable merged = MergeQuota(base, upper);
-  EXPECT_EQ(merged.national.values.at("dti"), "0.40");
+  EXPECT_EQ(merged.national.values.dti, (RatioValue{400'000, "0.40"}));
   ASSERT_EQ(merged.cities.size(), 3u);
   EXPECT_EQ(merged.FindCity("乙")->rules.size(), 1u);
   EXPECT_EQ(merged.FindCity("乙")->rules[0].effective, year{2025} / 1 / 1);
   EXPECT_EQ(merged.FindCity("甲")->rules.size(), 2u);
+}
+
+// The writer's file reads back as the same household, whatever the optional members hold.
+TEST(HouseholdFile, WriterAndReaderAgree) {
+  std::string full = HouseholdText("甲", kTwo);
+  full.replace(full.find("-45"), 3, "-45.25");
+  full.insert(
+      full.find("\"loan\""),
+      R"("price": "2500000.10", "bonuses": ["green", "multi_child"], "set": {"multiple": "16", "capacity.form": "linear"}, )");
+  std::string bare = HouseholdText("", kTwo);
+  bare.replace(bare.find("\"area\": \"89.5\""), 14, "\"area\": \"120\"");
+  bare.replace(bare.find("\"months\": 360, "), 15, "");
+  for (const std::string& text : {full, bare}) {
+    const Household h = ReadOk(text);
+    const std::string written = WriteHouseholdFile(h);
+    EXPECT_EQ(ReadOk(written), h) << written;
+  }
+}
+
+// A household made in code meets the reader's rules through the same check, at the same paths.
+TEST(HouseholdFile, CheckFindsWhatTheReaderWouldRefuse) {
+  const Household good = ReadOk(HouseholdText("甲", kTwo));
+  EXPECT_EQ(CheckHousehold(good), std::nullopt);
+  struct Case {
+    const char* what;
+    void (*change)(Household&);
+    Rule rule;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"no borrower", [](Household& h) { h.borrowers.clear(); }, Rule::kBorrowerCount, "borrowers"},
+      {"month 13", [](Household& h) { h.borrowers[1].birth.month = 13; }, Rule::kBirth,
+       "borrowers[1].birth"},
+      {"negative income", [](Household& h) { h.borrowers[0].income = -1; }, Rule::kMoney,
+       "borrowers[0].income"},
+      {"price 0", [](Household& h) { h.price = 0; }, Rule::kPrice, "price"},
+      {"tag twice",
+       [](Household& h) {
+         h.bonuses = {"green", "green"};
+       },
+       Rule::kBonusRepeated, "bonuses[1]"},
+      {"29 February", [](Household& h) { h.start = year{2025} / 2 / 29; }, Rule::kStart,
+       "loan.start"},
+      {"1201 months", [](Household& h) { h.months = 1201; }, Rule::kLoanMonths, "loan.months"},
+      {"unknown set path", [](Household& h) { h.set["nope"] = "1"; }, Rule::kSetUnknown,
+       "set.nope"},
+      {"bad set value", [](Household& h) { h.set["dti"] = "x"; }, Rule::kSetValue, "set.dti"},
+      {"born after the start",
+       [](Household& h) {
+         h.borrowers[0].birth = {2026, 2};
+       },
+       Rule::kBirthAfterStart, "borrowers[0].birth"},
+  };
+  for (const Case& c : cases) {
+    Household h = good;
+    c.change(h);
+    const auto error = CheckHousehold(h);
+    ASSERT_TRUE(error.has_value()) << c.what;
+    EXPECT_EQ(error->rule, c.rule) << c.what;
+    EXPECT_EQ(ToString(error->path), c.path) << c.what;
+  }
+}
+
+// The table of rule values: each path reaches its own member, which a value of its kind sets and
+// a `set` in a household overrides over the city's and the national value.
+TEST(RuleValues, EachPathHasItsOwnMember) {
+  const std::map<ValueKind, std::string> sample = {
+      {ValueKind::kMoney, "1234.50"}, {ValueKind::kUnit, "1000"},
+      {ValueKind::kRatio, "0.45"},    {ValueKind::kMonths, "240"},
+      {ValueKind::kYears, "5"},       {ValueKind::kStacking, "amount"},
+      {ValueKind::kBasis, "income"},  {ValueKind::kForm, "annuity"}};
+  for (const RulePath& path : kRulePaths) {
+    EXPECT_EQ(PathOf(path.member), path.path);
+    RuleValues values;
+    EXPECT_FALSE(SetRuleValue(values, path, "not a value")) << path.path;
+    EXPECT_EQ(values, RuleValues{}) << path.path;
+    ASSERT_TRUE(SetRuleValue(values, path, sample.at(path.kind))) << path.path;
+    for (const RulePath& other : kRulePaths)
+      EXPECT_EQ(HasRuleValue(values, other), other.path == path.path) << path.path << other.path;
+  }
+  Household h = ReadOk(HouseholdText("甲", kTwo));
+  h.set["dti"] = "0.45";
+  h.set["capacity.form"] = "linear";
+  const QuotaTable table = Table();
+  const Rules rules(table, &table.FindCity("甲")->rules.back(), h);
+  EXPECT_EQ(rules.values().dti, (RatioValue{450'000, "0.45"}));
+  EXPECT_EQ(rules.values().capacity_form, CapacityForm::kLinear);
+  EXPECT_EQ(rules.values().capacity_basis, CapacityBasis::kBase);       // the city's
+  EXPECT_EQ(rules.values().debt_ratio, (RatioValue{550'000, "0.55"}));  // the national
+}
+
+// A day or a month the calendar does not have is said as such, as plan files say it.
+TEST(HouseholdFile, DaysTheCalendarDoesNotHave) {
+  struct Case {
+    std::string from, to, path, words;
+  };
+  const Case cases[] = {
+      {"\"2026-01-20\"", "\"2025-02-29\"", "loan.start",
+       "2025-02-29 不存在：2025 年 2 月只有 28 天"},
+      {"\"1992-03\"", "\"1992-13\"", "borrowers[1].birth", "1992-13 不存在：一年只有 12 个月"},
+      {"\"1992-03\"", "\"1992-00\"", "borrowers[1].birth",
+       "须为 YYYY-MM 形式的出生年月，如 \"1990-05\""},
+      {"\"2026-01-20\"", "\"2026-1-20\"", "loan.start",
+       "须为 YYYY-MM-DD 形式的日期，1990-01-01 至 2100-12-31"},
+  };
+  for (const Case& c : cases) {
+    std::string text = HouseholdText("甲", kTwo);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    const auto read = ReadHouseholdFile(text);
+    ASSERT_TRUE(std::holds_alternative<AffordError>(read)) << c.to;
+    EXPECT_EQ(ToString(std::get<AffordError>(read).path), c.path);
+    EXPECT_EQ(FileWording(std::get<AffordError>(read)), c.words);
+  }
+}
+
+// Each rule has its words, and the words carry the values the rule names.
+TEST(FileWording, EveryRuleIsWordedWithItsValues) {
+  const plan::Date day = year{2026} / 1 / 20;
+  const plan::Date other = year{2024} / 3 / 1;
+  std::vector<std::string> seen;
+  for (int r = 0; r <= static_cast<int>(Rule::kNoPassingPrice); ++r) {
+    AffordError e{.rule = static_cast<Rule>(r),
+                  .date = day,
+                  .other_date = other,
+                  .number = 7,
+                  .limit = 321,
+                  .text = "标记",
+                  .kind = ValueKind::kYears,
+                  .document = {.rule = plan::Rule::kNotJson, .line = 3, .column = 9}};
+    const std::string words = FileWording(e);
+    EXPECT_FALSE(words.empty()) << r;
+    switch (e.rule) {
+      case Rule::kUnreadable:
+      case Rule::kFormat:
+      case Rule::kUnknownKey:
+      case Rule::kDuplicateKey:
+      case Rule::kMissingKey:
+      case Rule::kDuplicateTag:
+      case Rule::kDuplicateCity:
+      case Rule::kBonusRepeated:
+      case Rule::kSetUnknown:
+      case Rule::kNoSuchCity:
+      case Rule::kBonusNotInRule:
+        EXPECT_NE(words.find("标记"), std::string::npos) << r << words;
+        break;
+      case Rule::kBeforeFirstRule:
+        EXPECT_EQ(words, "放款日 2026-01-20 早于 “标记” 的第一条规则（2024-03-01）");
+        break;
+      case Rule::kPastRetirement:
+        EXPECT_NE(words.find(" 7 年"), std::string::npos) << words;
+        break;
+      case Rule::kTermOverLimit:
+        EXPECT_EQ(words, "期限 7 个月超过上限 321 个月");
+        break;
+      case Rule::kNoProvidentRate:
+      case Rule::kNoLpr:
+        EXPECT_NE(words.find("2026-01-20"), std::string::npos) << words;
+        break;
+      case Rule::kValue:
+      case Rule::kSetValue:
+        EXPECT_NE(words.find("0 至 50 的整数（年）"), std::string::npos) << words;
+        break;
+      case Rule::kDocument:
+        EXPECT_EQ(words, "第3行第9列：不是有效的 JSON");
+        break;
+      default:
+        break;
+    }
+    seen.push_back(words);
+  }
+  // Rules that share words say the same thing of the same kind of value.
+  EXPECT_EQ(FileWording({.rule = Rule::kLoanMonths}),
+            FileWording({.rule = Rule::kValue, .kind = ValueKind::kMonths}));
+}
+
+// A user's layer may add a city alone: the national block below stays. A table used alone must
+// give it, and the message names the field once.
+TEST(QuotaLayers, UpperLayerMayLeaveTheNationalBlockOut) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gjj_quota_layers_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "base.json") << kTable;
+  std::ofstream(dir / "user.json") << R"({"format": "gjj-quota", "version": 1, "cities": [
+    {"name": "丁", "rules": [{"effective": "2024-01-01", "unit": "5000", "sources": []}]}]})";
+  const DataLayer base{dir / "base.json", false, LayerKind::kShipped};
+  const DataLayer user{dir / "user.json", true, LayerKind::kUser};
+  auto read = ReadQuotaLayers({base, user});
+  if (auto* e = std::get_if<QuotaLayerError>(&read)) ADD_FAILURE() << QuotaLayerErrorText(*e);
+  const QuotaTable& table = std::get<QuotaLayers>(read).table;
+  EXPECT_EQ(table.national.values.dti, (RatioValue{500'000, "0.50"}));
+  ASSERT_NE(table.FindCity("丁"), nullptr);
+  EXPECT_NE(table.FindCity("甲"), nullptr);
+
+  auto alone = ReadQuotaLayers({{dir / "user.json", false, LayerKind::kGiven}});
+  ASSERT_TRUE(std::holds_alternative<QuotaLayerError>(alone));
+  const QuotaLayerError& error = std::get<QuotaLayerError>(alone);
+  EXPECT_EQ(ToString(error.error.path), "national");
+  EXPECT_EQ(QuotaLayerErrorText(error),
+            "额度规则表 “" + (dir / "user.json").string() + "”：缺少键 “national”");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ShippedTable, Reads) {

@@ -106,12 +106,13 @@ std::string Problem(QWidget* w) {
 
 // Every control under `root` that keyboard focus can reach, with what is wrong with it. The line
 // edits inside spin boxes and list boxes and the viewports of scroll areas are parts of those,
-// and a widget with a focus proxy passes its focus on.
+// and a widget with a focus proxy passes its focus on; a popup is not a part of the window.
 std::vector<std::string> Walk(QWidget* root) {
   std::vector<std::string> problems;
   int walked = 0;
   for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (w->focusPolicy() == Qt::NoFocus || w->isWindow()) continue;
+    // A list box's popup list is a window of its own, read as part of the list box.
+    if (w->focusPolicy() == Qt::NoFocus || w->isWindow() || w->window() != root->window()) continue;
     const QWidget* parent = w->parentWidget();
     const auto* area = qobject_cast<const QAbstractScrollArea*>(parent);
     if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||

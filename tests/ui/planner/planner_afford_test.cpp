@@ -42,7 +42,7 @@ class PlannerAfford : public PlannerFixture {
   void SetUp() override {
     PlannerFixture::SetUp();
     quota_path_ = WriteFile(QStringLiteral("quota.json"), kQuota);
-    window_->SetQuotaLayers({{quota_path_.toStdString(), false, plan::RateLayerKind::kGiven}});
+    window_->SetQuotaLayers({{quota_path_.toStdString(), false, LayerKind::kGiven}});
   }
 
   // Opens 能贷多少 from the menu and types the household above.

@@ -224,8 +224,8 @@ class PlannerSolveAgreementTest : public PlannerFixture {
     rates_path_ = WriteFile(QStringLiteral("rates.json"), table.dump());
     PlannerFixture::SetUp();
   }
-  std::vector<plan::RateLayer> Layers() override {
-    return {{rates_path_.toStdString(), false, plan::RateLayerKind::kGiven}};
+  std::vector<DataLayer> Layers() override {
+    return {{rates_path_.toStdString(), false, LayerKind::kGiven}};
   }
 
   // `gjj-cli solve` on the same question: its JSON answer, or null when it refused.

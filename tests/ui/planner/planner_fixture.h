@@ -230,8 +230,8 @@ class PlannerFixture : public RecordingTest {
   bool broken_rates_expected_ = false;
 
   // The build tree's table as the shipped one.
-  virtual std::vector<plan::RateLayer> Layers() {
-    return {{GJJ_TEST_RATES_PATH, false, plan::RateLayerKind::kShipped}};
+  virtual std::vector<DataLayer> Layers() {
+    return {{GJJ_TEST_RATES_PATH, false, LayerKind::kShipped}};
   }
 
   QString Next(std::deque<QString>& answers, const char* what) {

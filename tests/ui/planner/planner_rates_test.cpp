@@ -50,7 +50,7 @@ class PlannerRatesTest : public PlannerFixture {
 
   // The standard layers with the build tree's table as the shipped one and a temporary XDG data
   // folder for the downloaded and the user's tables.
-  std::vector<plan::RateLayer> Layers() override {
+  std::vector<DataLayer> Layers() override {
     const std::string xdg = xdg_.filePath(QStringLiteral("data")).toStdString();
     return plan::StandardRateLayers(xdg_.filePath(QStringLiteral("bin")).toStdString(),
                                     GJJ_TEST_RATES_PATH, xdg.c_str(), nullptr);

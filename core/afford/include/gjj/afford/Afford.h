@@ -8,7 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "gjj/afford/AffordFiles.h"
+#include "gjj/afford/HouseholdFile.h"
+#include "gjj/plan/PlanKeys.h"
 #include "gjj/plan/RateTable.h"
 
 namespace gjj::afford {
@@ -22,13 +23,9 @@ int AgeMonths(YearMonth birth, Date start);
 class Rules {
  public:
   Rules(const QuotaTable& table, const CityRule* city, const Household& household);
-  // The text of the value at `path`, or nullopt when unknown.
-  std::optional<std::string> Text(std::string_view path) const;
-  std::optional<Fen> Money(std::string_view path) const;
-  std::optional<Ratio> RatioAt(std::string_view path) const;
-  std::optional<int> Integer(std::string_view path) const;
-  // Where the value at `path` comes from: "set", the city rule's effective date, "national".
-  std::string Origin(std::string_view path) const;
+  // The values in force, each read once: a value `set` gives, else the city rule's, else the
+  // national one (the reader has checked every `set` value's text).
+  const RuleValues& values() const { return values_; }
   const std::optional<std::vector<std::pair<int, Ratio>>>& Coefficients() const;
   const std::optional<std::vector<DeedTaxBand>>& DeedTax() const;
   // The sources of the city rule and the national block whose field starts one of `paths`.
@@ -38,7 +35,7 @@ class Rules {
  private:
   const QuotaTable& table_;
   const CityRule* city_;
-  const Household& household_;
+  RuleValues values_;
 };
 
 // The city rule in force on the household's start (nullptr without a city), after every check that
@@ -50,16 +47,61 @@ struct Checked {
   plan::Rate provident_rate;
   plan::Rate commercial_rate;
 };
-std::variant<Checked, Issue> CheckAgainstTable(const Household& household, const QuotaTable& table,
-                                               const plan::RateTable& rates);
+std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
+                                                     const QuotaTable& table,
+                                                     const plan::RateTable& rates);
+
+// The four limits of the quota: the city's cap, the price and its provident down payment, the
+// repayment capacity and the account balance's multiple.
+enum class LimitKind { kCap, kPrice, kCapacity, kBalance };
+inline constexpr plan::KeyEntry<LimitKind> kLimitKeys[] = {{"cap", LimitKind::kCap},
+                                                           {"price", LimitKind::kPrice},
+                                                           {"capacity", LimitKind::kCapacity},
+                                                           {"balance", LimitKind::kBalance}};
+
+// What stops a searched price at the next 1,000 yuan.
+enum class Bind { kCash, kDti, kDebtRatio, kMaxPrice };
+inline constexpr plan::KeyEntry<Bind> kBindKeys[] = {{"cash", Bind::kCash},
+                                                     {"dti", Bind::kDti},
+                                                     {"debt_ratio", Bind::kDebtRatio},
+                                                     {"max_price", Bind::kMaxPrice}};
+
+// How a limit was computed, as data; AffordWording words it.
+struct CapBasis {
+  bool family = false;
+  plan::Home home = plan::Home::First;
+  std::vector<std::string> tags{};    // the bonuses claimed
+  std::optional<Stacking> stacked{};  // how they stacked, once the cap is computed with them
+  Ratio additive = 0;                 // additive stacking: the sum taken, after the ceiling
+};
+struct PriceBasis {
+  Fen price = 0;
+  RatioValue dp_provident;
+};
+struct CapacityWorking {
+  CapacityBasis basis = CapacityBasis::kIncome;
+  Fen sum = 0;  // the incomes or bases
+  std::string ratio;
+  Fen debts = 0;
+  Fen monthly = 0;
+  CapacityForm form = CapacityForm::kLinear;
+  int months = 0;
+  plan::Rate rate;  // the annuity's
+};
+struct BalanceTerm {
+  Fen balance = 0;
+  std::string multiple;
+  Ratio coefficient = 0;
+};
+using LimitBasis =
+    std::variant<std::monostate, CapBasis, PriceBasis, CapacityWorking, std::vector<BalanceTerm>>;
 
 struct Limit {
-  std::string key;                     // "cap", "price", "capacity", "balance"
-  std::string name;                    // "城市上限"
+  LimitKind kind = LimitKind::kCap;
   std::optional<Fen> value{};          // nullopt: unknown (or not shown)
   std::vector<std::string> missing{};  // the `set` paths that would make it known
   bool binding = false;
-  std::string basis{};               // how it was computed, in words
+  LimitBasis basis{};                // how it was computed (monostate: not computed)
   std::vector<std::string> paths{};  // the rule values it reads
 };
 
@@ -116,8 +158,7 @@ struct Answer {
   // The given price checked, or the largest price found.
   std::optional<PriceCheck> price;
   bool price_searched = false;
-  std::vector<std::string>
-      binds;  // what fails at the next 1,000 yuan: cash, dti, debt_ratio, max_price
+  std::vector<Bind> binds;        // what fails at the next 1,000 yuan
   bool price_incomplete = false;  // deed tax unknown
   const CityRule* rule = nullptr;
 };
@@ -127,9 +168,9 @@ inline constexpr Fen kMaxPrice = Fen{10'000'000'000} * 100;
 inline constexpr Fen kPriceStep = 100'000;  // 1,000 yuan
 
 // Everything, or the first problem met (a check that needs the table, or no price that passes:
-// path "price").
-std::variant<Answer, Issue> Afford(const Household& household, const QuotaTable& table,
-                                   const plan::RateTable& rates);
+// kNoPassingPrice at "cash").
+std::variant<Answer, AffordError> Afford(const Household& household, const QuotaTable& table,
+                                         const plan::RateTable& rates);
 
 // The plan of the answer, made as every new plan is (plan::defaults::NewPlan): a provident part at
 // the quota (or the price's provident part) and a commercial part for the rest, on the household's

@@ -1,7 +1,8 @@
 // Where the quota table comes from, layered like the rate table: the table shipped with the
 // program, then the user's own file in the XDG data folder; a file named for one run (--quota)
-// replaces both. An upper layer's national block replaces the one below, and its cities replace
-// the cities of the same name below (whole, with their rule histories) or are added.
+// replaces both. An upper layer's national block replaces the one below (a layer may leave it
+// out; the lowest must give it), and its cities replace the cities of the same name below (whole,
+// with their rule histories) or are added.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "DataLayers.h"
-#include "gjj/afford/AffordFiles.h"
+#include "gjj/afford/QuotaFile.h"
 
 namespace gjj::afford {
 
@@ -21,10 +22,10 @@ struct QuotaLayers {
 
 struct QuotaLayerError {
   std::filesystem::path path;
-  Issue issue;
+  AffordError error;
 };
 
-// "额度规则表 “/x/quota.json”：…" with the field path when there is one.
+// "额度规则表 “/x/quota.json”：…", without the field path (its callers name the field).
 std::string QuotaLayerErrorText(const QuotaLayerError& error);
 
 QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay);

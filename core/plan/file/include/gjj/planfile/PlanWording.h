@@ -14,6 +14,9 @@ namespace gjj::plan {
 //   {kStart, date 1989-12-31} -> "放款日（start）须为 1990-01-01 至 2100-12-31 之间的日期，…"
 std::string FileWording(const FieldError& error);
 
+// Why a day the calendar does not have is none: "2023 年 2 月只有 28 天", "一年只有 12 个月".
+std::string MissingDayReason(Date d);
+
 // "1990-01-01 至 2100-12-31": the date window of every file, in words.
 std::string DateWindowText();
 

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <variant>
 
+#include "AffordWindowWording.h"
 #include "ErrorReport.h"
-#include "PlanFigures.h"
-#include "PlannerRates.h"
+#include "PlanNames.h"
 #include "PlannerStyle.h"
 #include "gjj/afford/AffordWording.h"
 #include "gjj/afford/QuotaLayers.h"
@@ -26,31 +26,9 @@
 namespace gjj {
 namespace {
 
-std::string JsonText(const QString& text) {
-  std::string out = "\"";
-  for (const char c : text.toStdString()) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// A number as typed when it is one JSON takes as such, else the text: the reader then says
-// what the field needs.
-std::string JsonNumber(const QString& text, bool decimals) {
-  static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,9}$"));
-  static const QRegularExpression decimal(QStringLiteral("^-?[0-9]{1,9}\\.[0-9]{1,9}$"));
-  const QString t = text.trimmed();
-  if (whole.match(t).hasMatch() || (decimals && decimal.match(t).hasMatch()))
-    return t.toStdString();
-  return JsonText(t);
-}
+using afford::AffordError;
+using afford::DocPath;
+using afford::Rule;
 
 QString Html(const std::string& text) {
   return QString::fromStdString(text).toHtmlEscaped();
@@ -58,6 +36,17 @@ QString Html(const std::string& text) {
 
 QString Yuan(plan::Fen fen) {
   return QString::fromStdString(plan::FenText(fen)) + QStringLiteral(" 元");
+}
+
+plan::Date PlanDate(QDate date) {
+  return std::chrono::year{date.year()} / date.month() / date.day();
+}
+
+// "loan.commercial.lpr" as a path.
+DocPath PathOf(std::initializer_list<std::string_view> keys) {
+  DocPath path;
+  for (const std::string_view key : keys) path = afford::Child(std::move(path), key);
+  return path;
 }
 
 // The rule of `city` in force on `start` (its latest when the start is no date yet).
@@ -68,31 +57,41 @@ const afford::CityRule* RuleOn(const afford::City& city, std::optional<plan::Dat
   return found;
 }
 
+// A field's text read by `read`; the error at `path` when it breaks its rule.
+template <typename T, typename Read>
+std::optional<T> Typed(const QLineEdit* edit, const DocPath& path, const Read& read,
+                       std::optional<AffordError>& error) {
+  auto value = read(edit->text().trimmed().toStdString());
+  if (auto* v = std::get_if<T>(&value)) return *v;
+  if (!error) {
+    error = std::get<AffordError>(std::move(value));
+    error->path = path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLayer>& quota_layers,
+AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers,
                            QDate today, QWidget* parent)
-    : QDialog(parent), rates_(rates), today_(today) {
+    : QDialog(parent),
+      rates_(std::move(rates)),
+      quota_layers_(std::move(quota_layers)),
+      today_(today) {
   setObjectName(QStringLiteral("AffordDialog"));
   setWindowTitle(QStringLiteral("能贷多少"));
-  auto read = afford::ReadQuotaLayers(quota_layers, FileKinds::kRegularOnly);
-  if (auto* layers = std::get_if<afford::QuotaLayers>(&read))
-    table_ = std::move(layers->table);
-  else
-    table_problem_ = QString::fromStdString(
-        afford::QuotaLayerErrorText(std::get<afford::QuotaLayerError>(read)));
 
   auto* inputs = new QVBoxLayout;
   auto* top = new QFormLayout;
-  QStringList cities{QStringLiteral("（不指定，全国规则）")};
-  if (table_)
-    for (const afford::City& c : table_->cities) cities << QString::fromStdString(c.name);
-  city_ = Combo("City", cities);
+  city_ = Combo("City", {});
+  // Names come from a user's table: the list keeps its width, the names are elided in it.
+  city_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  city_->setMinimumContentsLength(10);
   home_ = Combo("Home", {QStringLiteral("首套"), QStringLiteral("二套")});
   auto* city_row = new QHBoxLayout;
-  city_row->addWidget(AtField(city_, "city"), 1);
+  city_row->addWidget(AtField(city_, PathOf({"city"})), 1);
   city_row->addWidget(new QLabel(QStringLiteral("住房："), this));
-  city_row->addWidget(AtField(home_, "home"));
+  city_row->addWidget(AtField(home_, PathOf({"home"})));
   top->addRow(QStringLiteral("城市："), city_row);
   inputs->addLayout(top);
 
@@ -101,7 +100,7 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
   two_ = new QCheckBox(QStringLiteral("两位借款人（家庭）"), people);
   two_->setObjectName(QStringLiteral("TwoBorrowers"));
   grid->addWidget(new QLabel(QStringLiteral("主借款人"), people), 0, 1);
-  grid->addWidget(AtField(two_, "borrowers"), 0, 2);
+  grid->addWidget(AtField(two_, PathOf({"borrowers"})), 0, 2);
   const char* captions[] = {"出生年月：",         "类别：",
                             "月收入（元）：",     "缴存基数（元）：",
                             "公积金余额（元）：", "已缴存月数："};
@@ -110,7 +109,7 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
   for (int i = 0; i < 2; ++i) {
     BorrowerFields& b = borrowers_[i];
     const std::string n = std::to_string(i + 1);
-    const std::string p = "borrowers[" + std::to_string(i) + "].";
+    const DocPath p = afford::At(PathOf({"borrowers"}), static_cast<std::size_t>(i));
     const auto name = [&](const char* what) { return QString::fromStdString(what + n); };
     b.birth = Line("", QStringLiteral("1990-05"));
     b.birth->setObjectName(name("Birth"));
@@ -132,7 +131,7 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
                                 {b.base, "base"},
                                 {b.balance, "balance"},
                                 {b.months, "contribution_months"}})
-      grid->addWidget(AtField(control, p + key), r++, i + 1);
+      grid->addWidget(AtField(control, afford::Child(p, key)), r++, i + 1);
   }
   const auto enable_second = [this] {
     const bool on = two_->isChecked();
@@ -154,20 +153,20 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
   area_ = Line("Area", QStringLiteral("契税需要"));
   price_->setToolTip(QStringLiteral("不填时求最高可负担房价"));
   auto* debts_row = new QHBoxLayout;
-  debts_row->addWidget(AtField(debts_, "debts"));
+  debts_row->addWidget(AtField(debts_, PathOf({"debts"})));
   debts_row->addWidget(new QLabel(QStringLiteral("现金（元）："), money));
-  debts_row->addWidget(AtField(cash_, "cash"));
+  debts_row->addWidget(AtField(cash_, PathOf({"cash"})));
   form->addRow(QStringLiteral("其他月还款（元）："), debts_row);
   auto* price_row = new QHBoxLayout;
-  price_row->addWidget(AtField(price_, "price"));
+  price_row->addWidget(AtField(price_, PathOf({"price"})));
   price_row->addWidget(new QLabel(QStringLiteral("面积（㎡）："), money));
-  price_row->addWidget(AtField(area_, "area"));
+  price_row->addWidget(AtField(area_, PathOf({"area"})));
   form->addRow(QStringLiteral("房价（元）："), price_row);
   bonuses_ = new QWidget(money);
   bonuses_->setObjectName(QStringLiteral("Bonuses"));
   auto* bonus_layout = new QHBoxLayout(bonuses_);
   bonus_layout->setContentsMargins(0, 0, 0, 0);
-  form->addRow(QStringLiteral("加成："), AtField(bonuses_, "bonuses"));
+  form->addRow(QStringLiteral("加成："), AtField(bonuses_, PathOf({"bonuses"})));
   inputs->addWidget(money);
 
   auto* loan = new QGroupBox(QStringLiteral("贷款"), this);
@@ -176,35 +175,35 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
   start_->setText(today_.toString(Qt::ISODate));
   months_ = Line("LoanMonths", QStringLiteral("可不填：期限上限"));
   auto* start_row = new QHBoxLayout;
-  start_row->addWidget(AtField(start_, "loan.start"));
+  start_row->addWidget(AtField(start_, PathOf({"loan", "start"})));
   start_row->addWidget(new QLabel(QStringLiteral("期限（月）："), loan));
-  start_row->addWidget(AtField(months_, "loan.months"));
+  start_row->addWidget(AtField(months_, PathOf({"loan", "months"})));
   loan_form->addRow(QStringLiteral("放款日："), start_row);
   method_ = Combo("Method", {QStringLiteral("等额本息"), QStringLiteral("等额本金")});
   provident_ = Combo("ProvidentRate", {QStringLiteral("首套利率"), QStringLiteral("二套利率")});
   auto* method_row = new QHBoxLayout;
-  method_row->addWidget(AtField(method_, "loan.method"));
+  method_row->addWidget(AtField(method_, PathOf({"loan", "method"})));
   method_row->addWidget(new QLabel(QStringLiteral("公积金："), loan));
-  method_row->addWidget(AtField(provident_, "loan.provident"));
+  method_row->addWidget(AtField(provident_, PathOf({"loan", "provident"})));
   loan_form->addRow(QStringLiteral("还款方式："), method_row);
   lpr_ = Combo("Lpr", {QStringLiteral("5 年期 LPR"), QStringLiteral("1 年期 LPR")});
   spread_ = Line("SpreadBp");
   spread_->setText(QStringLiteral("0"));
   reprice_ = Combo("Reprice", {QStringLiteral("每年 1 月 1 日"), QStringLiteral("每年放款日")});
   auto* lpr_row = new QHBoxLayout;
-  lpr_row->addWidget(AtField(lpr_, "loan.commercial.lpr"));
+  lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})));
   lpr_row->addWidget(new QLabel(QStringLiteral("加点（基点）："), loan));
-  lpr_row->addWidget(AtField(spread_, "loan.commercial.spread_bp"));
-  lpr_row->addWidget(AtField(reprice_, "loan.commercial.reprice"));
+  lpr_row->addWidget(AtField(spread_, PathOf({"loan", "commercial", "spread_bp"})));
+  lpr_row->addWidget(AtField(reprice_, PathOf({"loan", "commercial", "reprice"})));
   loan_form->addRow(QStringLiteral("商业贷款："), lpr_row);
   set_ = Line("Set", QStringLiteral("表中未知的规则值，如 capacity.ratio=0.4"));
-  loan_form->addRow(QStringLiteral("规则值："), AtField(set_, "set"));
+  loan_form->addRow(QStringLiteral("规则值："), AtField(set_, PathOf({"set"})));
   inputs->addWidget(loan);
   inputs->addStretch();
 
   auto* right = new QVBoxLayout;
   message_ = MakeErrorLabel(this, "AffordMessage");
-  ShowPlannerMessage(*message_, this, table_problem_);
+  stale_note_ = MakeErrorLabel(this, "AffordStaleNote");
   result_ = new QTextBrowser(this);
   result_->setObjectName(QStringLiteral("AffordResult"));
   result_->setAccessibleName(QStringLiteral("能贷多少的结果"));
@@ -219,6 +218,7 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
   make_plan_->setEnabled(false);
   buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
   right->addWidget(message_);
+  right->addWidget(stale_note_);
   right->addWidget(result_, 1);
   right->addWidget(buttons);
 
@@ -228,12 +228,16 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
 
   connect(compute, &QPushButton::clicked, this, GuardedSlot([this] { Compute(); }));
   connect(make_plan_, &QPushButton::clicked, this, GuardedSlot([this] {
-            if (household_ && answer_) emit planAsked(afford::AnswerPlan(*household_, *answer_));
+            if (household_ && answer_ && make_plan_->isEnabled())
+              emit planAsked(afford::AnswerPlan(*household_, *answer_));
           }));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(city_, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { FillBonuses(); }));
+  connect(city_, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
+            city_wanted_ = city_->currentData();
+            FillBonuses();
+          }));
   connect(start_, &QLineEdit::editingFinished, this, GuardedSlot([this] { FillBonuses(); }));
-  FillBonuses();
+  ReadQuotaTable();
   // What a screen reader says of each field: the caption beside it (a row's later fields have
   // their own small labels, which the form does not tie to them), and whose it is.
   const std::pair<QWidget*, QString> spoken[] = {{city_, QStringLiteral("城市")},
@@ -280,6 +284,45 @@ AffordDialog::AffordDialog(PlannerRates& rates, const std::vector<plan::RateLaye
 
 void AffordDialog::AnswerOutdated() {
   make_plan_->setEnabled(false);
+  if (!answer_ || !result_->isEnabled()) return;
+  // As the planner's results: the last answer stays, greyed, with why.
+  result_->setEnabled(false);
+  ShowPlannerMessage(*stale_note_, result_,
+                     QStringLiteral("输入已改动，结果未更新（灰色为上次的结果）：请按“计算”"));
+}
+
+void AffordDialog::ReadQuotaTable() {
+  auto read = afford::ReadQuotaLayers(quota_layers_, FileKinds::kRegularOnly);
+  if (auto* layers = std::get_if<afford::QuotaLayers>(&read)) {
+    table_ = std::make_shared<const afford::QuotaTable>(std::move(layers->table));
+    table_problem_.clear();
+  } else {
+    table_.reset();
+    table_problem_ = QuotaTableProblem(std::get<afford::QuotaLayerError>(read));
+  }
+  ShowPlannerMessage(*message_, this, table_problem_);
+  FillCities();
+}
+
+void AffordDialog::FillCities() {
+  // The city chosen last, kept through a table that could not be read.
+  const QVariant chosen = city_wanted_;
+  const QSignalBlocker quiet(city_);
+  city_->clear();
+  city_->addItem(QStringLiteral("（不指定，全国规则）"));
+  if (table_)
+    for (const afford::City& c : table_->cities) {
+      const QString name = QString::fromStdString(c.name);
+      city_->addItem(ShownName(c.name), name);
+      city_->setItemData(city_->count() - 1, OneLineName(name), Qt::ToolTipRole);
+    }
+  const int at = chosen.isValid() ? city_->findData(chosen) : -1;
+  city_->setCurrentIndex(std::max(0, at));
+  if (at < 0 && chosen.isValid() && table_) {
+    city_wanted_ = {};
+    AnswerOutdated();
+  }
+  FillBonuses();
 }
 
 QLineEdit* AffordDialog::Line(const char* name, const QString& placeholder) {
@@ -296,7 +339,7 @@ QComboBox* AffordDialog::Combo(const char* name, const QStringList& items) {
   return combo;
 }
 
-QWidget* AffordDialog::AtField(QWidget* control, const std::string& path) {
+QWidget* AffordDialog::AtField(QWidget* control, DocPath path) {
   auto* box = new QWidget(this);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -305,7 +348,7 @@ QWidget* AffordDialog::AtField(QWidget* control, const std::string& path) {
   auto* message = MakeErrorLabel(
       box, (control->objectName() + QStringLiteral("Message")).toLatin1().constData());
   layout->addWidget(message);
-  fields_[path] = {control, message};
+  fields_.push_back({std::move(path), control, message});
   return box;
 }
 
@@ -316,14 +359,14 @@ void AffordDialog::FillBonuses() {
     delete box;
   }
   bonus_boxes_.clear();
-  const afford::City* city = table_ && city_->currentIndex() > 0
-                                 ? table_->FindCity(city_->currentText().toStdString())
+  const afford::City* city = table_ && city_->currentData().isValid()
+                                 ? table_->FindCity(city_->currentData().toString().toStdString())
                                  : nullptr;
   const afford::CityRule* rule =
       city ? RuleOn(*city, plan::ParseDate(start_->text().trimmed().toStdString())) : nullptr;
   if (rule != nullptr) {
     for (const afford::Bonus& bonus : rule->bonuses) {
-      QString text = QString::fromStdString(bonus.tag);
+      QString text = ShownName(bonus.tag);
       if (bonus.percent)
         text += QStringLiteral("（+%1%）")
                     .arg(QString::fromStdString(plan::FenText(*bonus.percent / 100)));
@@ -346,76 +389,91 @@ void AffordDialog::FillBonuses() {
   }
 }
 
-std::string AffordDialog::HouseholdJson() const {
-  const auto text = [](const QLineEdit* e) { return JsonText(e->text().trimmed()); };
-  static const char* const kCategories[] = {"male", "female_cadre", "female_worker"};
-  std::string j = R"({"format":"gjj-household","version":1)";
-  if (city_->currentIndex() > 0) j += ",\"city\":" + JsonText(city_->currentText());
-  j += std::string(",\"home\":") + (home_->currentIndex() == 0 ? "\"first\"" : "\"second\"");
-  j += ",\"borrowers\":[";
+std::variant<afford::Household, AffordError> AffordDialog::HouseholdFromFields() const {
+  static constexpr afford::Category kCategories[] = {
+      afford::Category::kMale, afford::Category::kFemaleCadre, afford::Category::kFemaleWorker};
+  static constexpr plan::Home kHomes[] = {plan::Home::First, plan::Home::Second};
+  std::optional<AffordError> error;  // the first field in the order of the file
+  const auto money = [&](const QLineEdit* edit, const DocPath& path, Rule rule) {
+    return Typed<plan::Fen>(
+        edit, path, [rule](std::string_view t) { return afford::MoneyFromText(t, rule); }, error);
+  };
+  const auto filled = [](const QLineEdit* edit) { return !edit->text().trimmed().isEmpty(); };
+  afford::Household h;
+  if (city_->currentData().isValid()) h.city = city_->currentData().toString().toStdString();
+  h.home = kHomes[std::max(0, home_->currentIndex())];
   for (int i = 0; i < (two_->isChecked() ? 2 : 1); ++i) {
-    const BorrowerFields& b = borrowers_[i];
-    j += std::string(i ? "," : "") + "{\"birth\":" + text(b.birth) + ",\"category\":\"" +
-         kCategories[std::max(0, b.category->currentIndex())] + "\",\"income\":" + text(b.income) +
-         ",\"base\":" + text(b.base) + ",\"balance\":" + text(b.balance) +
-         ",\"contribution_months\":" + JsonNumber(b.months->text(), false) + "}";
+    const BorrowerFields& f = borrowers_[i];
+    const DocPath p = afford::At(PathOf({"borrowers"}), static_cast<std::size_t>(i));
+    afford::Borrower b;
+    b.birth =
+        Typed<afford::YearMonth>(f.birth, afford::Child(p, "birth"), afford::BirthFromText, error)
+            .value_or(b.birth);
+    b.category = kCategories[std::max(0, f.category->currentIndex())];
+    b.income = money(f.income, afford::Child(p, "income"), Rule::kMoney).value_or(0);
+    b.base = money(f.base, afford::Child(p, "base"), Rule::kMoney).value_or(0);
+    b.balance = money(f.balance, afford::Child(p, "balance"), Rule::kMoney).value_or(0);
+    b.contribution_months =
+        Typed<int>(
+            f.months, afford::Child(p, "contribution_months"),
+            [](std::string_view t) { return afford::MonthsFromText(t, Rule::kContributionMonths); },
+            error)
+            .value_or(0);
+    h.borrowers.push_back(b);
   }
-  j += "],\"debts\":" + text(debts_) + ",\"cash\":" + text(cash_);
-  if (!price_->text().trimmed().isEmpty()) j += ",\"price\":" + text(price_);
-  if (!area_->text().trimmed().isEmpty()) j += ",\"area\":" + text(area_);
-  std::string tags;
+  h.debts = money(debts_, PathOf({"debts"}), Rule::kMoney).value_or(0);
+  h.cash = money(cash_, PathOf({"cash"}), Rule::kMoney).value_or(0);
+  if (filled(price_)) h.price = money(price_, PathOf({"price"}), Rule::kPrice);
+  if (filled(area_))
+    h.area = Typed<afford::Area>(area_, PathOf({"area"}), afford::AreaFromText, error);
   for (const QCheckBox* box : bonus_boxes_)
-    if (box->isChecked())
-      tags += (tags.empty() ? "" : ",") + JsonText(box->property("tag").toString());
-  if (!tags.empty()) j += ",\"bonuses\":[" + tags + "]";
-  j += ",\"loan\":{\"start\":" + text(start_);
-  if (!months_->text().trimmed().isEmpty())
-    j += ",\"months\":" + JsonNumber(months_->text(), false);
-  j += std::string(",\"method\":") +
-       (method_->currentIndex() == 0 ? "\"installment\"" : "\"principal\"") +
-       ",\"provident\":" + (provident_->currentIndex() == 0 ? "\"first\"" : "\"second\"") +
-       ",\"commercial\":{\"lpr\":" + (lpr_->currentIndex() == 0 ? "\"5y\"" : "\"1y\"") +
-       ",\"spread_bp\":" + JsonNumber(spread_->text(), true) +
-       ",\"reprice\":" + (reprice_->currentIndex() == 0 ? "\"january\"" : "\"anniversary\"") + "}}";
+    if (box->isChecked()) h.bonuses.push_back(box->property("tag").toString().toStdString());
+  h.start = Typed<plan::Date>(start_, PathOf({"loan", "start"}), afford::StartFromText, error)
+                .value_or(h.start);
+  if (filled(months_))
+    h.months = Typed<int>(
+        months_, PathOf({"loan", "months"}),
+        [](std::string_view t) { return afford::MonthsFromText(t, Rule::kLoanMonths); }, error);
+  h.method = method_->currentIndex() == 1 ? plan::Method::Principal : plan::Method::Installment;
+  h.provident = kHomes[std::max(0, provident_->currentIndex())];
+  h.commercial.tenor =
+      lpr_->currentIndex() == 1 ? plan::LprTenor::OneYear : plan::LprTenor::FiveYear;
+  h.commercial.spread_e4 = Typed<std::int64_t>(spread_, PathOf({"loan", "commercial", "spread_bp"}),
+                                               afford::SpreadFromText, error)
+                               .value_or(0);
+  h.commercial.reprice =
+      reprice_->currentIndex() == 1 ? plan::Reprice::Anniversary : plan::Reprice::January;
   // "capacity.ratio=0.4 multiple=16", by spaces, commas or semicolons.
   const QStringList pairs =
       set_->text().split(QRegularExpression(QStringLiteral("[\\s,;，；]+")), Qt::SkipEmptyParts);
-  if (!pairs.isEmpty()) {
-    j += ",\"set\":{";
-    for (qsizetype k = 0; k < pairs.size(); ++k) {
-      const qsizetype eq = pairs[k].indexOf(u'=');
-      j += std::string(k ? "," : "") + JsonText(eq < 0 ? pairs[k] : pairs[k].left(eq)) + ":" +
-           JsonText(eq < 0 ? QString() : pairs[k].mid(eq + 1));
-    }
-    j += "}";
+  for (const QString& pair : pairs) {
+    const qsizetype eq = pair.indexOf(u'=');
+    const std::string key = (eq < 0 ? pair : pair.left(eq)).toStdString();
+    const std::string value = eq < 0 ? std::string() : pair.mid(eq + 1).toStdString();
+    if (h.set.contains(key) && !error)
+      error = AffordError{
+          .rule = Rule::kDuplicateKey, .path = afford::Child(PathOf({"set"}), key), .text = key};
+    h.set.emplace(key, value);
   }
-  return j + "}";
+  if (error) return *error;
+  if (auto problem = afford::CheckHousehold(h)) return *problem;
+  return h;
 }
 
 void AffordDialog::ClearMessages() {
-  for (auto& [path, field] : fields_) ShowPlannerMessage(*field.message, field.control, {});
+  for (const FieldAt& field : fields_) ShowPlannerMessage(*field.message, field.control, {});
   ShowPlannerMessage(*message_, this, table_problem_);
 }
 
-void AffordDialog::ShowIssue(const afford::Issue& issue) {
-  // The field of the longest path that begins the issue's: "set.multiple" is the 规则值 field's,
-  // "bonuses[1]" the bonuses'.
-  const FieldAt* at = nullptr;
-  std::size_t best = 0;
-  for (const auto& [path, field] : fields_) {
-    const bool prefix = issue.path.compare(0, path.size(), path) == 0 &&
-                        (issue.path.size() == path.size() || issue.path[path.size()] == '.' ||
-                         issue.path[path.size()] == '[');
-    if (prefix && path.size() >= best) {
-      best = path.size();
-      at = &field;
-    }
-  }
-  const QString text = QString::fromStdString(issue.message);
-  if (at == nullptr) {
-    ShowPlannerMessage(
-        *message_, this,
-        issue.path.empty() ? text : QString::fromStdString(issue.path) + "：" + text);
+void AffordDialog::ShowError(const AffordError& error) {
+  // The input the path belongs to: "set.multiple" is the 规则值 field's, "bonuses[1]" the
+  // bonuses'.
+  const DocPath input = afford::HouseholdInput(error.path);
+  const auto at = std::find_if(fields_.begin(), fields_.end(),
+                               [&](const FieldAt& f) { return f.path == input; });
+  const QString text = AffordWindowWording(error);
+  if (at == fields_.end()) {
+    ShowPlannerMessage(*message_, this, text);
     return;
   }
   ShowPlannerMessage(*at->message, at->control, text);
@@ -423,29 +481,34 @@ void AffordDialog::ShowIssue(const afford::Issue& issue) {
 }
 
 bool AffordDialog::Compute() {
+  ReadQuotaTable();
   ClearMessages();
   household_.reset();
   answer_.reset();
+  answer_table_.reset();
   make_plan_->setEnabled(false);
   result_->clear();
+  result_->setEnabled(true);
+  ShowPlannerMessage(*stale_note_, result_, {});
   if (!table_) return false;
-  if (!rates_.Problem().isEmpty()) {
-    ShowPlannerMessage(*message_, this, rates_.Problem());
+  const AffordRates rates = rates_();
+  if (!rates.problem.isEmpty() || rates.table == nullptr) {
+    ShowPlannerMessage(*message_, this, rates.problem);
     return false;
   }
-  auto household = afford::ReadHouseholdFile(HouseholdJson());
-  if (const auto* issue = std::get_if<afford::Issue>(&household)) {
-    ShowIssue(*issue);
+  auto household = HouseholdFromFields();
+  if (const auto* error = std::get_if<AffordError>(&household)) {
+    ShowError(*error);
+    return false;
+  }
+  auto answer = afford::Afford(std::get<afford::Household>(household), *table_, *rates.table);
+  if (const auto* error = std::get_if<AffordError>(&answer)) {
+    ShowError(*error);
     return false;
   }
   household_ = std::get<afford::Household>(std::move(household));
-  auto answer = afford::Afford(*household_, *table_, rates_.Table());
-  if (const auto* issue = std::get_if<afford::Issue>(&answer)) {
-    household_.reset();
-    ShowIssue(*issue);
-    return false;
-  }
   answer_ = std::get<afford::Answer>(std::move(answer));
+  answer_table_ = table_;
   result_->setHtml(AnswerHtml());
   make_plan_->setEnabled(!afford::AnswerPlan(*household_, *answer_).parts.empty());
   return true;
@@ -453,13 +516,14 @@ bool AffordDialog::Compute() {
 
 QString AffordDialog::AnswerHtml() const {
   const afford::Answer& a = *answer_;
-  const afford::Rules rules(*table_, a.rule, *household_);
+  const afford::Rules rules(*answer_table_, a.rule, *household_);
   QString h;
   h += QStringLiteral("<p><b>公积金可贷额度：%1</b>%2</p>")
-           .arg(a.quota.amount ? Yuan(*a.quota.amount) : QStringLiteral("未知"),
-                a.quota.incomplete ? QStringLiteral("（不完整：有未知的限额）") : QString());
-  h += QStringLiteral("<p>%1").arg(Html(afford::RuleText(*household_, a.rule)));
-  const std::string age = afford::RuleAgeText(a.rule, ToPlanDate(today_));
+           .arg(a.quota.amount ? Yuan(*a.quota.amount) : Html(afford::kUnknownWords),
+                a.quota.incomplete ? Html(afford::kQuotaIncompleteWords) : QString());
+  h += QStringLiteral("<p>%1").arg(
+      OneLineName(QString::fromStdString(afford::RuleText(*household_, a.rule))).toHtmlEscaped());
+  const std::string age = afford::RuleAgeText(a.rule, PlanDate(today_));
   if (!age.empty()) h += QStringLiteral("，%1").arg(Html(age));
   h += QStringLiteral("。<b>%1</b></p>").arg(Html(afford::kEstimateNote));
   h += QStringLiteral(
@@ -474,7 +538,7 @@ QString AffordDialog::AnswerHtml() const {
       "<table cellspacing=0 cellpadding=3 border=1>"
       "<tr><th>限额</th><th>金额</th><th></th><th>依据与来源</th></tr>");
   for (const afford::Limit& l : a.quota.limits) {
-    QString note = Html(l.basis);
+    QString note = Html(afford::BasisText(l));
     if (!l.missing.empty()) {
       QString paths;
       for (const std::string& m : l.missing)
@@ -492,8 +556,11 @@ QString AffordDialog::AnswerHtml() const {
               QStringLiteral("（%1）").arg(date);
     }
     h += QStringLiteral("<tr><td>%1</td><td align=right>%2</td><td>%3</td><td>%4</td></tr>")
-             .arg(Html(l.name), l.value ? Yuan(*l.value) : QStringLiteral("未知"),
-                  l.binding ? QStringLiteral("<b>← 最低</b>") : QString(), note);
+             .arg(Html(afford::LimitName(l.kind)),
+                  l.value ? Yuan(*l.value) : Html(afford::kUnknownWords),
+                  l.binding ? QStringLiteral("<b>%1</b>").arg(Html(afford::kBindingWords))
+                            : QString(),
+                  note);
   }
   h += QStringLiteral("</table>");
   const afford::BankTest& bank = a.price ? a.price->bank : a.bank;
@@ -505,29 +572,27 @@ QString AffordDialog::AnswerHtml() const {
   if (bank.tested)
     h += QStringLiteral("<br>首月月供：公积金 %1 + 商业 %2；%3，%4")
              .arg(Yuan(bank.provident_payment), Yuan(bank.commercial_payment),
-                  bank.dti_ok ? QStringLiteral("通过") : QStringLiteral("超过月供上限"),
-                  bank.debt_ok ? QStringLiteral("通过") : QStringLiteral("超过负债上限"));
+                  Html(afford::Passed(bank.dti_ok, "超过月供上限")),
+                  Html(afford::Passed(bank.debt_ok, "超过负债上限")));
   h += QStringLiteral("</p>");
   if (a.price) {
     const afford::PriceCheck& p = *a.price;
-    h +=
-        QStringLiteral("<p><b>%1%2</b>%3")
-            .arg(a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价："),
-                 Yuan(p.price),
-                 a.price_incomplete ? QStringLiteral("（不完整：未给面积，契税未计）") : QString());
+    h += QStringLiteral("<p><b>%1%2</b>%3")
+             .arg(a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价："),
+                  Yuan(p.price),
+                  a.price_incomplete ? Html(afford::kPriceIncompleteWords) : QString());
     h += QStringLiteral("<br>契税 %1；首付 %2（最低比例 %3%）；贷款：公积金 %4，商业 %5")
-             .arg(p.deed_tax ? Yuan(*p.deed_tax) : QStringLiteral("未知"), Yuan(p.down_payment),
-                  QString::fromStdString(plan::FenText(p.floor / 100)), Yuan(p.provident),
-                  Yuan(p.commercial));
+             .arg(p.deed_tax ? Yuan(*p.deed_tax) : Html(afford::kDeedTaxUnknownWords),
+                  Yuan(p.down_payment), QString::fromStdString(plan::FenText(p.floor / 100)),
+                  Yuan(p.provident), Yuan(p.commercial));
     h += QStringLiteral("<br>检查：现金%1，月供收入比%2，总负债收入比%3")
              .arg(p.cash_ok ? QStringLiteral("足够") : QStringLiteral("不足"),
-                  p.bank.dti_ok ? QStringLiteral("通过") : QStringLiteral("未通过"),
-                  p.bank.debt_ok ? QStringLiteral("通过") : QStringLiteral("未通过"));
+                  Html(afford::Passed(p.bank.dti_ok)), Html(afford::Passed(p.bank.debt_ok)));
     if (!a.binds.empty()) {
       QString binds;
-      for (const std::string& b : a.binds)
+      for (const afford::Bind b : a.binds)
         binds += (binds.isEmpty() ? "" : "、") + Html(afford::BindText(b));
-      h += QStringLiteral("<br>再高 1000 元即受限于：%1").arg(binds);
+      h += QStringLiteral("<br>%1%2").arg(Html(afford::kNextStepWords), binds);
     }
     h += QStringLiteral("</p>");
   }

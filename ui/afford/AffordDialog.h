@@ -1,18 +1,22 @@
 // 能贷多少: the household's fields, and what it can borrow by the quota table and the bank's
 // test: every limit with its figure and source, the binding one marked, the term limit and the
-// price. The household is checked by the household file's own reader, so a bad field gets the
-// same message as in a file, shown at the field.
+// price. The fields fill a Household, each read by the household file's rule for it and the whole
+// checked by the file's own check, so a bad field breaks the rule a file would, said at the field.
 #pragma once
 
 #include <QDate>
 #include <QDialog>
-#include <map>
+#include <QVariant>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "DataLayers.h"
 #include "gjj/afford/Afford.h"
-#include "gjj/rates/RateLayers.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,16 +27,26 @@ class QTextBrowser;
 
 namespace gjj {
 
-class PlannerRates;
+// The rate table to compute with, asked for at each 计算, and why it could not be read ("" when
+// it could).
+struct AffordRates {
+  const plan::RateTable* table = nullptr;
+  QString problem;
+};
 
 class AffordDialog : public QDialog {
   Q_OBJECT
  public:
-  AffordDialog(PlannerRates& rates, const std::vector<plan::RateLayer>& quota_layers, QDate today,
+  AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers, QDate today,
                QWidget* parent = nullptr);
 
   // Computes from the fields; false when a field or a table was rejected (said at the field).
   bool Compute();
+  // Reads the quota table's layers again (on opening and on 计算): a fixed file is taken, a
+  // broken one said; the cities offered follow, the one chosen kept when it is still there.
+  void ReadQuotaTable();
+  // The household of the last 计算 that got an answer.
+  const std::optional<afford::Household>& household() const { return household_; }
 
  signals:
   // 生成贷款方案: the plan of the answer last computed.
@@ -41,28 +55,33 @@ class AffordDialog : public QDialog {
  private:
   QLineEdit* Line(const char* name, const QString& placeholder = {});
   QComboBox* Combo(const char* name, const QStringList& items);
-  // The control in a box with its message under it, answering for the household path `path`.
-  QWidget* AtField(QWidget* control, const std::string& path);
-  void ShowIssue(const afford::Issue& issue);
+  // The control in a box with its message under it, answering for the household input at
+  // `path` (afford::HouseholdInput).
+  QWidget* AtField(QWidget* control, afford::DocPath path);
+  void ShowError(const afford::AffordError& error);
   void ClearMessages();
+  void FillCities();
   void FillBonuses();
-  // Disables 生成贷款方案 until the next 计算.
+  // Greys the answer and disables 生成贷款方案 until the next 计算.
   void AnswerOutdated();
-  std::string HouseholdJson() const;
+  std::variant<afford::Household, afford::AffordError> HouseholdFromFields() const;
   QString AnswerHtml() const;
 
-  PlannerRates& rates_;
-  std::optional<afford::QuotaTable> table_;
+  std::function<AffordRates()> rates_;
+  std::vector<DataLayer> quota_layers_;
+  std::shared_ptr<const afford::QuotaTable> table_;
   QString table_problem_;
   QDate today_;
 
   struct FieldAt {
+    afford::DocPath path;
     QWidget* control;
     QLabel* message;
   };
-  std::map<std::string, FieldAt> fields_;
+  std::vector<FieldAt> fields_;
 
   QComboBox* city_ = nullptr;
+  QVariant city_wanted_;  // the file's name of the city chosen
   QComboBox* home_ = nullptr;
   QCheckBox* two_ = nullptr;
   struct BorrowerFields {
@@ -89,11 +108,13 @@ class AffordDialog : public QDialog {
   QComboBox* reprice_ = nullptr;
   QLineEdit* set_ = nullptr;
   QLabel* message_ = nullptr;
+  QLabel* stale_note_ = nullptr;
   QTextBrowser* result_ = nullptr;
   QPushButton* make_plan_ = nullptr;
 
   std::optional<afford::Household> household_;
   std::optional<afford::Answer> answer_;
+  std::shared_ptr<const afford::QuotaTable> answer_table_;  // the table answer_ points into
 };
 
 }  // namespace gjj

@@ -1,0 +1,174 @@
+#include "AffordParts.h"
+
+namespace gjj::afford {
+namespace detail {
+
+Limit CapLimit(const Household& household, const Rules& rules) {
+  const bool family = household.borrowers.size() == 2;
+  const auto member = CapMember(family, household.home);
+  const std::string path = PathOf(member);
+  Limit limit{.kind = LimitKind::kCap, .paths = {path}};
+  std::optional<Fen> cap;
+  if (const auto& given = rules.values().*member) cap = given->fen;
+  if (!cap) limit.missing.push_back(path);
+  std::vector<const Bonus*> claimed;
+  if (rules.city() != nullptr)
+    for (const std::string& tag : household.bonuses)
+      for (const Bonus& b : rules.city()->bonuses)
+        if (b.tag == tag) claimed.push_back(&b);
+  CapBasis& basis =
+      limit.basis.emplace<CapBasis>(CapBasis{.family = family, .home = household.home});
+  if (claimed.empty()) {
+    limit.value = cap;
+    return limit;
+  }
+  limit.paths.push_back("bonuses");
+  limit.paths.push_back(PathOf(&RuleValues::stacking));
+  const auto stacking = rules.values().stacking;
+  if (!stacking) limit.missing.push_back(PathOf(&RuleValues::stacking));
+  for (const Bonus* b : claimed) basis.tags.push_back(b->tag);
+  if (!stacking || !cap) return limit;
+  if (*stacking == Stacking::kAmount) {
+    Int128 sum = *cap;
+    for (const Bonus* b : claimed) {
+      const auto a = family ? b->amount_family : b->amount_single;
+      if (!a) {
+        limit.missing.push_back("bonuses");
+        return limit;
+      }
+      sum += *a;
+    }
+    basis.stacked = Stacking::kAmount;
+    limit.value = Clamped(sum);
+    return limit;
+  }
+  for (const Bonus* b : claimed)
+    if (!b->percent) {
+      limit.missing.push_back("bonuses");
+      return limit;
+    }
+  if (*stacking == Stacking::kAdditive) {
+    Ratio sum = 0;
+    for (const Bonus* b : claimed) sum += *b->percent;
+    limit.paths.push_back(PathOf(&RuleValues::ceiling));
+    const auto& ceiling = rules.values().ceiling;
+    if (!ceiling) {
+      limit.missing.push_back(PathOf(&RuleValues::ceiling));
+      return limit;
+    }
+    sum = std::min(sum, ceiling->ratio);
+    basis.stacked = Stacking::kAdditive;
+    basis.additive = sum;
+    limit.value = Clamped(Int128{*cap} * (kRatioOne + sum) / kRatioOne);
+    return limit;
+  }
+  // Multiplicative: the product of (1 + p) exactly, floored once at the end.
+  Int128 numerator = *cap;
+  Int128 denominator = 1;
+  for (const Bonus* b : claimed) {
+    numerator *= kRatioOne + *b->percent;
+    denominator *= kRatioOne;
+    // Keep the terms small: reduce by the common power of ten when it would overflow.
+    while (numerator > (Int128{1} << 100) && denominator > 1) {
+      numerator /= 10;
+      denominator /= 10;
+    }
+  }
+  basis.stacked = Stacking::kMultiplicative;
+  limit.value = Clamped(numerator / denominator);
+  return limit;
+}
+
+Limit CapacityLimit(const Household& household, const Rules& rules, const Checked& checked) {
+  const RuleValues& values = rules.values();
+  Limit limit{.kind = LimitKind::kCapacity};
+  for (const RuleMember member :
+       {RuleMember(&RuleValues::capacity_basis), RuleMember(&RuleValues::capacity_ratio),
+        RuleMember(&RuleValues::capacity_form)}) {
+    limit.paths.push_back(PathOf(member));
+    if (!HasRuleValue(values, *FindRulePath(limit.paths.back())))
+      limit.missing.push_back(limit.paths.back());
+  }
+  const auto& basis = values.capacity_basis;
+  const auto& ratio = values.capacity_ratio;
+  const auto& form = values.capacity_form;
+  if (!basis || !ratio || !form) return limit;
+  const bool income = *basis == CapacityBasis::kIncome;
+  Fen sum = 0;
+  for (const Borrower& b : household.borrowers) sum += income ? b.income : b.base;
+  const Fen monthly =
+      std::min(kMaxSolvedBudget, std::max<Fen>(0, FloorTimes(sum, ratio->ratio) - household.debts));
+  limit.basis = CapacityWorking{.basis = *basis,
+                                .sum = sum,
+                                .ratio = ratio->text,
+                                .debts = household.debts,
+                                .monthly = monthly,
+                                .form = *form,
+                                .months = checked.months,
+                                .rate = checked.provident_rate};
+  if (*form == CapacityForm::kLinear)
+    limit.value = Clamped(Int128{monthly} * checked.months);
+  else
+    limit.value =
+        plan::SolveAmount(monthly, checked.months, household.method, checked.provident_rate);
+  return limit;
+}
+
+Limit BalanceLimit(const Household& household, const Rules& rules) {
+  Limit limit{.kind = LimitKind::kBalance,
+              .paths = {PathOf(&RuleValues::multiple), "coefficients"}};
+  const auto& multiple = rules.values().multiple;
+  const auto& coefficients = rules.Coefficients();
+  if (!multiple) limit.missing.push_back(PathOf(&RuleValues::multiple));
+  if (!coefficients) limit.missing.push_back("coefficients");
+  if (!multiple || !coefficients) return limit;
+  Int128 sum = 0;  // in fen × 10^12
+  std::vector<BalanceTerm> terms;
+  for (const Borrower& b : household.borrowers) {
+    Ratio c = 0;  // below the first entry
+    for (const auto& [from, coefficient] : *coefficients)
+      if (b.contribution_months >= from) c = coefficient;
+    sum += Int128{b.balance} * multiple->ratio * c;
+    terms.push_back({b.balance, multiple->text, c});
+  }
+  limit.value = Clamped(sum / (Int128{kRatioOne} * kRatioOne));
+  limit.basis = std::move(terms);
+  return limit;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+Quota ComputeQuota(const Household& household, const Rules& rules, const Checked& checked,
+                   std::optional<Fen> price) {
+  Quota quota;
+  quota.unit = rules.values().unit ? rules.values().unit->fen : 1;  // the national block gives it
+  quota.limits.push_back(CapLimit(household, rules));
+  if (price) {
+    const auto member = DpProvidentMember(household.home);
+    const std::string path = PathOf(member);
+    Limit limit{.kind = LimitKind::kPrice, .paths = {path}};
+    if (const auto& dp = rules.values().*member) {
+      limit.value = PriceLimit(*price, dp->ratio);
+      limit.basis = PriceBasis{*price, *dp};
+    } else {
+      limit.missing.push_back(path);
+    }
+    quota.limits.push_back(std::move(limit));
+  }
+  quota.limits.push_back(CapacityLimit(household, rules, checked));
+  quota.limits.push_back(BalanceLimit(household, rules));
+  for (const Limit& l : quota.limits) {
+    if (!l.value) {
+      quota.incomplete = true;
+      continue;
+    }
+    if (!quota.amount || *l.value < *quota.amount) quota.amount = l.value;
+  }
+  for (Limit& l : quota.limits) l.binding = l.value && l.value == quota.amount;
+  if (quota.amount) quota.amount = Floored(*quota.amount, quota.unit);
+  return quota;
+}
+
+}  // namespace gjj::afford

@@ -1,0 +1,385 @@
+#include "gjj/afford/QuotaFile.h"
+
+#include "DocumentReading.h"
+#include "gjj/plan/Overloaded.h"
+
+namespace gjj::afford {
+namespace {
+
+using namespace reading;
+
+// A table value: null, or a string (an integer for the month and year counts).
+std::optional<std::string> TableValue(const Value& v, ValueKind kind) {
+  if (kind == ValueKind::kMonths || kind == ValueKind::kYears) {
+    if (v.kind != Kind::Integer) return std::nullopt;
+    const std::string text = std::to_string(v.integer);
+    return ValueOk(kind, text) ? std::optional(text) : std::nullopt;
+  }
+  if (v.kind != Kind::String || !ValueOk(kind, v.text)) return std::nullopt;
+  return v.text;
+}
+
+void ReadSources(const Value* v, const DocPath& path, Problems& problems,
+                 std::vector<Source>& out) {
+  if (!IsArray(v, path, problems)) return;
+  for (std::size_t i = 0; i < v->items.size(); ++i) {
+    const Value& item = v->items[i];
+    const DocPath p = At(path, i);
+    if (!IsObject(&item, p, problems)) continue;
+    Fields f(item, p, {"field", "url", "title", "published"}, problems);
+    Source s;
+    const auto text = [&](std::string_view key, std::string& to) {
+      if (const Value* x = f.Required(key)) {
+        if (x->kind != Kind::String || x->text.empty())
+          f.Fail(*x, key, Rule::kText);
+        else
+          to = x->text;
+      }
+    };
+    text("field", s.field);
+    // A source without an address (a rule of this program, a print source) leaves it null.
+    if (const Value* x = f.Required("url"); x != nullptr && x->kind != Kind::Null) {
+      if (x->kind != Kind::String || x->text.empty())
+        f.Fail(*x, "url", Rule::kUrl);
+      else
+        s.url = x->text;
+    }
+    text("title", s.title);
+    if (const Value* x = f.Required("published"); x != nullptr && x->kind != Kind::Null)
+      s.published = DateValue(f, *x, "published", Rule::kPublished);
+    out.push_back(std::move(s));
+  }
+}
+
+void ReadDeedTax(const Value& v, const DocPath& path, Problems& problems,
+                 std::vector<DeedTaxBand>& out) {
+  if (!IsArray(&v, path, problems)) return;
+  for (std::size_t i = 0; i < v.items.size(); ++i) {
+    const Value& item = v.items[i];
+    const DocPath p = At(path, i);
+    if (!IsObject(&item, p, problems)) continue;
+    Fields f(item, p, {"effective", "home", "max_area", "rate"}, problems);
+    DeedTaxBand band;
+    if (const Value* x = f.Find("effective"))
+      band.effective = DateValue(f, *x, "effective", Rule::kEffective);
+    if (const Value* x = f.Required("home")) {
+      if (const auto h = Choice(*x, plan::kHomeKeys))
+        band.home = *h;
+      else
+        f.Fail(*x, "home", Rule::kDeedTaxHome);
+    }
+    if (const Value* x = f.Required("max_area"); x != nullptr && x->kind != Kind::Null) {
+      if (const auto a = AreaText(*x))
+        band.max_area = a;
+      else
+        f.Fail(*x, "max_area", Rule::kMaxArea);
+    }
+    if (const Value* x = f.Required("rate")) {
+      const auto r = x->kind == Kind::String ? RatioText(x->text) : std::nullopt;
+      if (!r || *r > kRatioOne)
+        f.Fail(*x, "rate", Rule::kTaxRate);
+      else
+        band.rate = *r;
+    }
+    out.push_back(band);
+  }
+}
+
+void ReadCoefficients(const Value& v, const DocPath& path, Problems& problems,
+                      std::vector<std::pair<int, Ratio>>& out) {
+  if (!IsArray(&v, path, problems)) return;
+  if (v.items.empty()) problems.Add(v.at, path, Rule::kCoefficientsEmpty);
+  for (std::size_t i = 0; i < v.items.size(); ++i) {
+    const Value& item = v.items[i];
+    const DocPath p = At(path, i);
+    const bool shape = item.kind == Kind::Array && item.items.size() == 2 &&
+                       item.items[0].kind == Kind::Integer && item.items[0].integer >= 0 &&
+                       item.items[0].integer <= plan::rules::kMaxMonths &&
+                       item.items[1].kind == Kind::String && RatioText(item.items[1].text);
+    if (!shape) {
+      problems.Add(item.at, p, Rule::kCoefficient);
+      continue;
+    }
+    const int month = static_cast<int>(item.items[0].integer);
+    if (!out.empty() && month <= out.back().first) {
+      problems.Add(item.at, p, Rule::kCoefficientOrder);
+      continue;
+    }
+    out.emplace_back(month, *RatioText(item.items[1].text));
+  }
+}
+
+bool NationalRequired(std::string_view path) {
+  return std::find(std::begin(kNationalRequired), std::end(kNationalRequired), path) !=
+         std::end(kNationalRequired);
+}
+
+// The rule values of a block; `national` makes the figures of kNationalRequired required.
+void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& block) {
+  const auto scalar = [&](const Value& v, const DocPath& full, const std::string& key_path) {
+    const RulePath& rule = *FindRulePath(key_path);
+    if (v.kind == Kind::Null) {
+      if (national && NationalRequired(key_path)) problems.Add(v.at, full, Rule::kNationalNull);
+      return;
+    }
+    const auto text = TableValue(v, rule.kind);
+    if (!text || !SetRuleValue(block.values, rule, *text))
+      problems.Add(v.at, AffordError{.rule = Rule::kValue, .path = full, .kind = rule.kind});
+  };
+  for (const std::string_view key :
+       {"unit", "dti", "debt_ratio", "max_months", "maturity_after_retirement_years", "stacking",
+        "ceiling", "multiple"}) {
+    const bool required = national && NationalRequired(key);
+    const Value* v = required ? f.Required(key) : f.Find(key);
+    if (v != nullptr) scalar(*v, f.Path(key), std::string(key));
+  }
+  // Two-level groups: dp_commercial.first, capacity.ratio, cap.single.first.
+  const auto group = [&](std::string_view key, const std::vector<std::string_view>& leaves,
+                         bool required) {
+    const Value* v = required ? f.Required(key) : f.Find(key);
+    if (v == nullptr || v->kind == Kind::Null) {
+      if (v != nullptr && required) problems.Add(v->at, f.Path(key), Rule::kNationalNull);
+      return;
+    }
+    const DocPath gp = f.Path(key);
+    if (!IsObject(v, gp, problems)) return;
+    if (key == "cap") {
+      Fields g(*v, gp, {"single", "family"}, problems);
+      for (const std::string_view kind : {"single", "family"}) {
+        const Value* k = g.Required(kind);
+        if (k == nullptr || k->kind == Kind::Null) continue;
+        const DocPath kp = g.Path(kind);
+        if (!IsObject(k, kp, problems)) continue;
+        Fields h(*k, kp, {"first", "second"}, problems);
+        for (const std::string_view home : {"first", "second"})
+          if (const Value* x = h.Required(home))
+            scalar(*x, h.Path(home), "cap." + std::string(kind) + "." + std::string(home));
+      }
+      return;
+    }
+    Fields g(*v, gp, leaves, problems);
+    for (const std::string_view leaf : leaves) {
+      const std::string kp = std::string(key) + "." + std::string(leaf);
+      if (const Value* x = g.Required(leaf)) scalar(*x, g.Path(leaf), kp);
+    }
+  };
+  group("dp_commercial", {"first", "second"}, national);
+  group("dp_provident", {"first", "second"}, national);
+  group("cap", {}, false);
+  group("capacity", {"basis", "ratio", "form"}, false);
+  if (const Value* v = f.Find("coefficients"); v != nullptr && v->kind != Kind::Null) {
+    block.coefficients.emplace();
+    ReadCoefficients(*v, f.Path("coefficients"), problems, *block.coefficients);
+  }
+  if (const Value* v = national ? f.Required("deed_tax") : f.Find("deed_tax")) {
+    if (v->kind == Kind::Null) {
+      if (national) problems.Add(v->at, f.Path("deed_tax"), Rule::kNationalDeedTax);
+    } else {
+      block.deed_tax.emplace();
+      ReadDeedTax(*v, f.Path("deed_tax"), problems, *block.deed_tax);
+    }
+  }
+  ReadSources(f.Required("sources"), f.Path("sources"), problems, block.sources);
+}
+
+const std::vector<std::string_view> kBlockKeys = {
+    "unit",          "dti",          "debt_ratio", "max_months", "maturity_after_retirement_years",
+    "dp_commercial", "dp_provident", "cap",        "stacking",   "ceiling",
+    "multiple",      "coefficients", "capacity",   "deed_tax",   "sources"};
+
+void ReadBonuses(const Value* v, const DocPath& path, Problems& problems, std::vector<Bonus>& out) {
+  if (v == nullptr || v->kind == Kind::Null) return;
+  if (!IsArray(v, path, problems)) return;
+  for (std::size_t i = 0; i < v->items.size(); ++i) {
+    const Value& item = v->items[i];
+    const DocPath p = At(path, i);
+    if (!IsObject(&item, p, problems)) continue;
+    Fields f(item, p, {"tag", "percent", "amount"}, problems);
+    Bonus b;
+    if (const Value* x = f.Required("tag")) {
+      if (x->kind != Kind::String || x->text.empty())
+        f.Fail(*x, "tag", Rule::kText);
+      else if (std::any_of(out.begin(), out.end(),
+                           [&](const Bonus& o) { return o.tag == x->text; }))
+        f.Fail(*x, "tag", AffordError{.rule = Rule::kDuplicateTag, .text = x->text});
+      else
+        b.tag = x->text;
+    }
+    const Value* percent = f.Find("percent");
+    const Value* amount = f.Find("amount");
+    const auto bad = [](ValueKind kind) { return AffordError{.rule = Rule::kValue, .kind = kind}; };
+    if ((percent == nullptr) == (amount == nullptr)) {
+      problems.Add(item.end, p, Rule::kPercentOrAmount);
+    } else if (percent != nullptr) {
+      const auto r = percent->kind == Kind::String ? RatioText(percent->text) : std::nullopt;
+      if (!r)
+        f.Fail(*percent, "percent", bad(ValueKind::kRatio));
+      else
+        b.percent = r;
+    } else if (amount->kind == Kind::String) {
+      if (const auto m = MoneyText(amount->text))
+        b.amount_single = b.amount_family = m;
+      else
+        f.Fail(*amount, "amount", bad(ValueKind::kMoney));
+    } else if (IsObject(amount, f.Path("amount"), problems)) {
+      Fields g(*amount, f.Path("amount"), {"single", "family"}, problems);
+      for (const std::string_view kind : {"single", "family"}) {
+        if (const Value* x = g.Required(kind)) {
+          const auto m = x->kind == Kind::String ? MoneyText(x->text) : std::nullopt;
+          if (!m)
+            g.Fail(*x, kind, bad(ValueKind::kMoney));
+          else
+            (kind == "single" ? b.amount_single : b.amount_family) = m;
+        }
+      }
+    }
+    out.push_back(std::move(b));
+  }
+}
+
+}  // namespace
+
+const RulePath* FindRulePath(std::string_view path) {
+  for (const RulePath& p : kRulePaths)
+    if (p.path == path) return &p;
+  return nullptr;
+}
+
+std::string PathOf(RuleMember member) {
+  for (const RulePath& p : kRulePaths)
+    if (p.member == member) return std::string(p.path);
+  return {};
+}
+
+bool SetRuleValue(RuleValues& values, const RulePath& path, std::string_view text) {
+  if (!ValueOk(path.kind, text)) return false;
+  const std::string written(text);
+  std::visit(plan::Overloaded{[&](std::optional<MoneyValue> RuleValues::*m) {
+                                values.*m = MoneyValue{*MoneyText(text), written};
+                              },
+                              [&](std::optional<RatioValue> RuleValues::*m) {
+                                values.*m = RatioValue{*RatioText(text), written};
+                              },
+                              [&](std::optional<int> RuleValues::*m) {
+                                values.*m = IntText(text, 0, plan::rules::kMaxMonths);
+                              },
+                              [&](std::optional<Stacking> RuleValues::*m) {
+                                values.*m = plan::FromKey(kStackingKeys, text);
+                              },
+                              [&](std::optional<CapacityBasis> RuleValues::*m) {
+                                values.*m = plan::FromKey(kBasisKeys, text);
+                              },
+                              [&](std::optional<CapacityForm> RuleValues::*m) {
+                                values.*m = plan::FromKey(kFormKeys, text);
+                              }},
+             path.member);
+  return true;
+}
+
+bool HasRuleValue(const RuleValues& values, const RulePath& path) {
+  return std::visit([&](auto m) { return (values.*m).has_value(); }, path.member);
+}
+
+RuleValues Overlaid(RuleValues below, const RuleValues& above) {
+  for (const RulePath& p : kRulePaths)
+    std::visit(
+        [&](auto m) {
+          if ((above.*m).has_value()) below.*m = above.*m;
+        },
+        p.member);
+  return below;
+}
+
+bool ValueOk(ValueKind kind, std::string_view text) {
+  switch (kind) {
+    case ValueKind::kMoney:
+      return MoneyText(text).has_value();
+    case ValueKind::kUnit: {
+      const auto m = MoneyText(text);
+      return m && *m > 0;
+    }
+    case ValueKind::kRatio:
+      return RatioText(text).has_value();
+    case ValueKind::kMonths:
+      return IntText(text, 1, plan::rules::kMaxMonths).has_value();
+    case ValueKind::kYears:
+      return IntText(text, 0, kMaxYearsAfterRetirement).has_value();
+    case ValueKind::kStacking:
+      return text == "additive" || text == "multiplicative" || text == "amount";
+    case ValueKind::kBasis:
+      return text == "income" || text == "base";
+    case ValueKind::kForm:
+      return text == "linear" || text == "annuity";
+  }
+  return false;
+}
+
+const City* QuotaTable::FindCity(std::string_view name) const {
+  for (const City& c : cities)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text) {
+  auto doc = Document(text);
+  if (auto* error = std::get_if<AffordError>(&doc)) return *error;
+  const Value& root = std::get<Value>(doc);
+  Problems problems;
+  QuotaTable table;
+  const DocPath national{{"national"}};
+  const DocPath cities{{"cities"}};
+  Fields f(root, {}, {"format", "version", "national", "cities"}, problems);
+  ReadHeader(f, "gjj-quota");
+  // A layer above another may leave the national block out: the one below stays.
+  if (const Value* v = f.Find("national"); IsObject(v, national, problems)) {
+    Fields n(*v, national, kBlockKeys, problems);
+    ReadBlock(n, true, problems, table.national);
+    table.national_given = true;
+  }
+  if (const Value* v = f.Required("cities"); IsArray(v, cities, problems)) {
+    for (std::size_t i = 0; i < v->items.size(); ++i) {
+      const Value& item = v->items[i];
+      const DocPath p = At(cities, i);
+      if (!IsObject(&item, p, problems)) continue;
+      Fields c(item, p, {"name", "rules"}, problems);
+      City city;
+      if (const Value* x = c.Required("name")) {
+        if (x->kind != Kind::String || x->text.empty())
+          c.Fail(*x, "name", Rule::kText);
+        else if (table.FindCity(x->text) != nullptr)
+          c.Fail(*x, "name", AffordError{.rule = Rule::kDuplicateCity, .text = x->text});
+        else
+          city.name = x->text;
+      }
+      const Value* rules = c.Required("rules");
+      if (IsArray(rules, c.Path("rules"), problems)) {
+        if (rules->items.empty()) problems.Add(rules->at, c.Path("rules"), Rule::kRulesEmpty);
+        for (std::size_t k = 0; k < rules->items.size(); ++k) {
+          const Value& r = rules->items[k];
+          const DocPath rp = At(c.Path("rules"), k);
+          if (!IsObject(&r, rp, problems)) continue;
+          std::vector<std::string_view> keys = kBlockKeys;
+          keys.push_back("effective");
+          keys.push_back("bonuses");
+          Fields rf(r, rp, keys, problems);
+          CityRule rule;
+          if (const Value* x = rf.Required("effective")) {
+            if (const auto d = DateValue(rf, *x, "effective", Rule::kEffective)) {
+              rule.effective = *d;
+              if (!city.rules.empty() && *d <= city.rules.back().effective)
+                rf.Fail(*x, "effective", Rule::kEffectiveOrder);
+            }
+          }
+          ReadBlock(rf, false, problems, rule.block);
+          ReadBonuses(rf.Find("bonuses"), rf.Path("bonuses"), problems, rule.bonuses);
+          city.rules.push_back(std::move(rule));
+        }
+      }
+      table.cities.push_back(std::move(city));
+    }
+  }
+  if (problems.Any()) return problems.First();
+  return table;
+}
+
+}  // namespace gjj::afford
