@@ -233,10 +233,9 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
   if (const auto* error = std::get_if<plan::RateLayerError>(&rates))
     return Rejected(options, plan::ToString(error->error.path), plan::RateLayerErrorText(*error));
   const auto quota_layers =
-      options.quota
-          ? std::vector<plan::RateLayer>{{*options.quota, false, plan::RateLayerKind::kGiven}}
-          : afford::StandardQuotaLayers(places.program_dir, afford::kInstalledQuotaPath,
-                                        places.xdg_data_home, places.home);
+      options.quota ? std::vector<DataLayer>{{*options.quota, false, LayerKind::kGiven}}
+                    : afford::StandardQuotaLayers(places.program_dir, afford::kInstalledQuotaPath,
+                                                  places.xdg_data_home, places.home);
   auto quota = afford::ReadQuotaLayers(quota_layers);
   if (const auto* error = std::get_if<afford::QuotaLayerError>(&quota))
     return Rejected(options, afford::ToString(error->error.path),

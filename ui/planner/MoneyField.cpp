@@ -31,6 +31,7 @@ MoneyField::MoneyField(QWidget* parent)
     if (fen) edit_->setText(index == 0 ? FenToWanText(*fen) : FenToYuanText(*fen));
     // A text that was no amount in the old unit may be one in the new (or the other way): it is
     // checked again as if typed.
+    emit unitSwitched();
     emit edited();
   });
 }

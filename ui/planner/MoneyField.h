@@ -33,6 +33,8 @@ class MoneyField : public QWidget {
 
  signals:
   void edited();  // the user changed the text or the unit
+  // The user chose the other unit (edited() follows): whoever keeps runs of typing ends one here.
+  void unitSwitched();
 
  private:
   QLineEdit* edit_;

@@ -367,7 +367,16 @@ void PartEditor::Build() {
                 kind_->currentIndex() == 0 ? plan::PartKind::Provident : plan::PartKind::Commercial;
             Change(QStringLiteral("更改贷款类型"), {}, [&](plan::Part& p) { p.kind = chosen; });
           }));
-  connect(amount_, &MoneyField::edited, this, GuardedSlot([this] { AmountEdited(); }));
+  connect(amount_->Edit(), &QLineEdit::textEdited, this, GuardedSlot([this] { AmountEdited(); }));
+  // A unit switch is a step of its own between two runs of typing: undo comes back to the amount
+  // it made of the text, and to the one before it.
+  connect(amount_, &MoneyField::unitSwitched, this, GuardedSlot([this] {
+            document_->BreakMerge();
+            run_start_.reset();
+            AmountEdited();
+            document_->BreakMerge();
+            run_start_.reset();
+          }));
   connect(years_, &WholeNumberField::edited, this, GuardedSlot([this] { TermEdited(); }));
   connect(months_, &WholeNumberField::edited, this, GuardedSlot([this] { TermEdited(); }));
   for (auto* button : {installment_, principal_}) {

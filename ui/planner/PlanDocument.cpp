@@ -1,5 +1,6 @@
 #include "PlanDocument.h"
 
+#include <QSignalBlocker>
 #include <QUndoCommand>
 
 namespace gjj {
@@ -21,6 +22,9 @@ class PlanEditCommand : public QUndoCommand {
     const auto* next = static_cast<const PlanEditCommand*>(other);
     if (field_.isEmpty() || next->field_ != field_ || next->run_ != run_) return false;
     after_ = next->after_;
+    // A run that ends where it began (a text refused back to the value it started from) leaves
+    // no step behind that undo would walk through to no effect.
+    setObsolete(after_ == before_);
     return true;
   }
   void redo() override { document_.Set(after_); }
@@ -34,10 +38,9 @@ class PlanEditCommand : public QUndoCommand {
   plan::Plan after_;
 };
 
-PlanDocument::PlanDocument(plan::Plan plan, QObject* parent)
-    : QObject(parent), plan_(std::move(plan)) {
-  connect(&undo_, &QUndoStack::cleanChanged, this,
-          [this](bool clean) { emit dirtyChanged(!clean); });
+PlanDocument::PlanDocument(plan::Plan plan, bool blank, QObject* parent)
+    : QObject(parent), plan_(std::move(plan)), blank_(blank) {
+  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { emit dirtyChanged(IsDirty()); });
 }
 
 PlanDocument::~PlanDocument() {
@@ -58,12 +61,19 @@ void PlanDocument::Set(const plan::Plan& plan) {
   emit planChanged();
 }
 
-void PlanDocument::MarkSaved(const QString& path) {
+void PlanDocument::MarkSaved(const QString& path, const QByteArray& stamp) {
   const bool moved = path != path_;
+  const bool was_dirty = IsDirty();
   path_ = path;
-  undo_.setClean();
+  stamp_ = stamp;
+  {
+    // Said once below, for the path and the stack together.
+    const QSignalBlocker quiet(this);
+    undo_.setClean();
+  }
   BreakMerge();
   if (moved) emit pathChanged();
+  if (was_dirty) emit dirtyChanged(false);
 }
 
 }  // namespace gjj

@@ -3,6 +3,7 @@
 // it was.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <variant>
 
@@ -19,12 +20,22 @@ struct PlanFileProblem {
   QString Text(const QString& path) const;
 };
 
+// What a plan file held when it was read or written, to tell later whether anyone changed it
+// since: a digest of its bytes.
+using PlanFileStamp = QByteArray;
+
 // The plan in `path`, or why not: unreadable, not a plan, a bad field, or written by a newer
-// version of the program (refused with that reason).
+// version of the program (refused with that reason). `stamp`, when given, gets the bytes read.
 std::variant<plan::Plan, PlanFileProblem> LoadPlanFile(const QString& path,
-                                                       const plan::RateTable& rates);
+                                                       const plan::RateTable& rates,
+                                                       PlanFileStamp* stamp = nullptr);
 
 // Writes `plan` to `path` atomically. Empty when saved, else why not (the old file is intact).
-QString SavePlanFile(const QString& path, const plan::Plan& plan);
+// `stamp`, when given, gets the bytes written.
+QString SavePlanFile(const QString& path, const plan::Plan& plan, PlanFileStamp* stamp = nullptr);
+
+// What `path` holds now: the stamp of its bytes, empty when there is no such file (nothing to
+// lose by writing it), and a stamp no file has when it cannot be read as a regular file.
+PlanFileStamp CurrentPlanFileStamp(const QString& path);
 
 }  // namespace gjj

@@ -62,6 +62,15 @@ ScheduleView* MakeTable(QWidget* parent, const char* name, const char* accessibl
 
 }  // namespace
 
+QString SavingsText(plan::Fen interest, int months) {
+  const QString money = interest >= 0
+                            ? QStringLiteral("省息 %1 元").arg(GroupedFenText(interest))
+                            : QStringLiteral("多付利息 %1 元").arg(GroupedFenText(-interest));
+  const QString term = months >= 0 ? QStringLiteral("少还 %1 期").arg(months)
+                                   : QStringLiteral("多还 %1 期").arg(-months);
+  return money + QStringLiteral("，") + term;
+}
+
 PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PlanResults"));
   auto* layout = new QVBoxLayout(this);
@@ -214,9 +223,7 @@ void PlanResultsView::ShowFigures(QDate today) {
   SetField(interest_, GroupedFenText(f.interest));
   SetField(repayment_, GroupedFenText(f.repayment));
   SetField(last_due_, QStringLiteral("%1（共 %2 期）").arg(DateQText(f.last_due)).arg(f.periods));
-  SetField(saved_, QStringLiteral("省息 %1 元，少还 %2 期")
-                       .arg(GroupedFenText(f.saved_interest))
-                       .arg(f.saved_months));
+  SetField(saved_, SavingsText(f.saved_interest, f.saved_months));
 }
 
 void PlanResultsView::SetStale(bool stale, const QString& why) {

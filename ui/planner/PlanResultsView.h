@@ -26,6 +26,11 @@ class ScenarioComparison;
 struct ScenarioFigures;
 class ScheduleView;
 
+// What the prepayments save against the plan without them, said the right way round: a small
+// prepayment that lowers the payment can cost a few fen more interest than it saves.
+//   (1234567, 3) -> "省息 12,345.67 元，少还 3 期";  (-89, 0) -> "多付利息 0.89 元，少还 0 期"
+QString SavingsText(plan::Fen interest, int months);
+
 class PlanResultsView : public QWidget {
   Q_OBJECT
  public:

@@ -1,17 +1,18 @@
 #include "PlannerDialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPushButton>
 
 #include "DeferredViews.h"
 #include "ErrorReport.h"
+#include "FileDialogs.h"
 #include "PlanPrint.h"
+#include "TaskProgress.h"
 #include "gjj/plan/PlanText.h"
 
 namespace gjj {
@@ -32,32 +33,18 @@ void SetPlannerDialogs(PlannerDialogs dialogs) {
 
 QString AskOpenPlanPath(QWidget* parent, const QString& suggested) {
   if (Dialogs().open_path) return Dialogs().open_path(parent, suggested);
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("打开贷款方案"), suggested, kFilter);
-}
-
-static QString AskSavePath(QWidget* parent, const QString& title, const QString& filter,
-                           const QString& suffix, const QString& suggested) {
-  // Opened at the suggestion itself: an empty folder would let Qt start where the last dialog
-  // ended, which may be a folder it cannot list.
-  QFileDialog dialog(parent, title, suggested, filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(suffix);
-  dialog.selectFile(suggested);
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles().value(0);
+  return AskOpenFile(parent, {QStringLiteral("打开贷款方案"), kFilter, suggested, {}});
 }
 
 QString AskSavePlanPath(QWidget* parent, const QString& suggested) {
   if (Dialogs().save_path) return Dialogs().save_path(parent, suggested);
-  return AskSavePath(parent, QStringLiteral("保存贷款方案"), kFilter, QStringLiteral("gjjplan"),
-                     suggested);
+  return AskSaveFile(
+      parent, {QStringLiteral("保存贷款方案"), kFilter, suggested, QStringLiteral("gjjplan")});
 }
 
 QString AskCsvPath(QWidget* parent, const QString& suggested) {
   if (Dialogs().csv_path) return Dialogs().csv_path(parent, suggested);
-  return AskSavePath(parent, QStringLiteral("导出 CSV"),
-                     QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"), QStringLiteral("csv"),
-                     suggested);
+  return AskSaveFile(parent, CsvQuestion(suggested));
 }
 
 void TellPlanner(QWidget* parent, const QString& text) {
@@ -83,19 +70,36 @@ SaveChoice AskSavePlan(QWidget* parent, const QString& name) {
   return SaveChoice::kCancel;
 }
 
-void ShowPlanPrintPreview(QWidget* parent, const QTextDocument& document) {
+bool AskOverwriteChanged(QWidget* parent, const QString& path) {
+  if (Dialogs().overwrite_changed) return Dialogs().overwrite_changed(parent, path);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("贷款方案"),
+                  QStringLiteral("“%1”在打开或上次保存之后被改动过（另一个窗口或程序）。\n"
+                                 "保存会覆盖那些改动。仍要保存吗？")
+                      .arg(QDir::toNativeSeparators(path)),
+                  QMessageBox::NoButton, parent);
+  QPushButton* overwrite = box.addButton(QStringLiteral("覆盖"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("不保存"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.exec();
+  return box.clickedButton() == overwrite;
+}
+
+void ShowPlanPrintPreview(QWidget* parent, const PlanPrintout& printout) {
   if (Dialogs().print) {
-    Dialogs().print(parent, document);
+    Dialogs().print(parent, printout);
     return;
   }
   const DeferredViews* views = DeferredViewsOrReport();
   if (views == nullptr) return;
-  // The plan's table is wide: landscape fits a two-part plan's columns.
-  views->print_preview_on(
-      parent, QStringLiteral("贷款方案"),
-      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                  QPageLayout::Millimeter),
-      [&document](QPagedPaintDevice& printer) { Guarded([&] { PrintPlan(printer, document); }); });
+  views->print_preview_on(parent, QStringLiteral("贷款方案"), PlanPaper(),
+                          [&printout, parent](QPagedPaintDevice& printer) {
+                            Guarded([&] {
+                              TaskProgress progress(QStringLiteral("正在排版打印页……"), parent);
+                              PrintPlan(printer, printout, [&progress](int done, int pages) {
+                                return progress.Update(done, pages);
+                              });
+                            });
+                          });
 }
 
 std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title, const QString& note) {

@@ -19,7 +19,6 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QUndoGroup>
 #include <QVBoxLayout>
@@ -91,6 +90,15 @@ QSize FitScreen(QSize size, const QWidget& widget) {
   return available ? size.boundedTo(*available) : size;
 }
 
+// Whether two paths name the same file: the same absolute path, or links to one file.
+bool SameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+  const QFileInfo first(a), second(b);
+  if (first.absoluteFilePath() == second.absoluteFilePath()) return true;
+  const QString canonical = first.canonicalFilePath();
+  return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+}
+
 // The menus' actions with their submenus' ones.
 void CollectActions(const QList<QAction*>& actions, QList<QAction*>& out) {
   for (QAction* action : actions) {
@@ -156,7 +164,16 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   // A wider window widens the results, whose columns need it; the editor keeps its width.
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  layout->addWidget(splitter, 1);
+  // A small screen (800 × 600) gets the whole window: below the scenario tabs, which always
+  // show, the editor and the results scroll together rather than squeeze below the room their
+  // fields and figures need.
+  auto* window_scroll = new QScrollArea(central);
+  window_scroll->setObjectName(QStringLiteral("WindowScroll"));
+  window_scroll->setWidgetResizable(true);
+  window_scroll->setFrameShape(QFrame::NoFrame);
+  window_scroll->setFocusPolicy(Qt::NoFocus);
+  window_scroll->setWidget(splitter);
+  layout->addWidget(window_scroll, 1);
   setCentralWidget(central);
 
   BuildMenus();
@@ -176,7 +193,8 @@ PlannerWindow::PlannerWindow(PlannerRates* rates, QWidget* parent)
   connect(results_, &PlanResultsView::exportAsked, this, GuardedSlot([this] { ExportCsv(); }));
   connect(results_, &PlanResultsView::printAsked, this, GuardedSlot([this] { Print(); }));
 
-  AddScenario(std::make_unique<PlanDocument>(plan::defaults::NewPlan(ToPlanDate(PlannerToday()))));
+  AddScenario(
+      std::make_unique<PlanDocument>(plan::defaults::NewPlan(ToPlanDate(PlannerToday())), true));
   const QSize saved = QSettings().value(kSizeKey).toSize();
   if (saved.isValid() && !saved.isEmpty()) {
     // Saved on a larger screen, or by a version that let the window grow past it.
@@ -386,11 +404,13 @@ void PlannerWindow::UpdateTitle() {
 }
 
 void PlannerWindow::NewScenario() {
-  AddScenario(std::make_unique<PlanDocument>(plan::defaults::NewPlan(ToPlanDate(PlannerToday()))));
+  AddScenario(
+      std::make_unique<PlanDocument>(plan::defaults::NewPlan(ToPlanDate(PlannerToday())), true));
 }
 
 void PlannerWindow::DuplicateScenario() {
-  // A copy to change: no file of its own yet, so saving it never overwrites the original.
+  // A copy to change: no file of its own yet, so saving it never overwrites the original. Until
+  // it is saved it is an unsaved plan, whatever the original is.
   AddScenario(std::make_unique<PlanDocument>(Current().Plan()));
 }
 
@@ -467,14 +487,28 @@ void PlannerWindow::SolvePart(int index, bool months) {
                  [&](plan::Plan& p) { p.parts[static_cast<std::size_t>(index)] = answer; });
 }
 
+int PlannerWindow::ScenarioHolding(const QString& path) const {
+  for (int i = 0; i < ScenarioCount(); ++i)
+    if (SameFile(Document(i).Path(), path)) return i;
+  return -1;
+}
+
 bool PlannerWindow::OpenFile(const QString& path) {
-  auto loaded = LoadPlanFile(path, rates_->Table());
+  // A file open twice would have two scenarios each saving over the other's work: the one that
+  // holds it is shown instead, as it is.
+  if (const int held = ScenarioHolding(path); held >= 0) {
+    SetCurrentScenario(held);
+    AddRecent(Current().Path());
+    return true;
+  }
+  PlanFileStamp stamp;
+  auto loaded = LoadPlanFile(path, rates_->Table(), &stamp);
   if (const auto* problem = std::get_if<PlanFileProblem>(&loaded)) {
     TellPlanner(this, problem->Text(path));
     return false;
   }
   OpenPlan(std::get<plan::Plan>(loaded));
-  Current().MarkSaved(QFileInfo(path).absoluteFilePath());
+  Current().MarkSaved(QFileInfo(path).absoluteFilePath(), stamp);
   AddRecent(Current().Path());
   UpdateTitle();
   return true;
@@ -500,14 +534,22 @@ bool PlannerWindow::SaveTo(int index, const QString& path) {
         QStringLiteral("%1有误，未保存：\n%2\n请先改正标红的内容。").arg(ScenarioName(index), why));
     return false;
   }
-  const QString error = SavePlanFile(path, Document(index).Plan());
+  // Its own file changed since it was read or written (another window, another program): the
+  // user says whether to write over that.
+  if (SameFile(Document(index).Path(), path)) {
+    const PlanFileStamp now = CurrentPlanFileStamp(path);
+    if (!now.isEmpty() && now != Document(index).FileStamp() && !AskOverwriteChanged(this, path))
+      return false;
+  }
+  PlanFileStamp stamp;
+  const QString error = SavePlanFile(path, Document(index).Plan(), &stamp);
   NoteWrite(path, error.isEmpty());
   if (!error.isEmpty()) {
     TellPlanner(this, QStringLiteral("无法保存到“%1”：\n%2\n原来的文件没有改动。")
                           .arg(QDir::toNativeSeparators(path), error));
     return false;
   }
-  Document(index).MarkSaved(QFileInfo(path).absoluteFilePath());
+  Document(index).MarkSaved(QFileInfo(path).absoluteFilePath(), stamp);
   AddRecent(Document(index).Path());
   UpdateTitle();
   return true;
@@ -615,9 +657,17 @@ bool PlannerWindow::HaveCurrentResult() {
 
 void PlannerWindow::Print() {
   if (!HaveCurrentResult()) return;
-  const auto document =
-      MakePlanDocument(Current().Plan(), results_->Result(), results_->ShownTable());
-  ShowPlanPrintPreview(this, *document);
+  const PlanPrintout printout =
+      MakePlanPrintout(Current().Plan(), results_->Result(), results_->ShownTable());
+  // The preview keeps every page it shows: a table of thousands of pages is refused up front.
+  if (const int pages = PlanPrintPages(printout); pages > kMaxPlanPrintPages) {
+    TellPlanner(this, QStringLiteral("这张表打印出来共需 %1 页，超过了打印的上限 %2 页。\n"
+                                     "请改打印“年度”表，或用“导出 CSV…”保存全部明细。")
+                          .arg(pages)
+                          .arg(kMaxPlanPrintPages));
+    return;
+  }
+  ShowPlanPrintPreview(this, printout);
 }
 
 void PlannerWindow::ExportCsv() {

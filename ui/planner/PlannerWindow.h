@@ -122,6 +122,8 @@ class PlannerWindow : public QMainWindow {
   // False, after saying so, while the plan shown has an error.
   bool HaveCurrentResult();
   bool SaveTo(int index, const QString& path);
+  // The scenario whose file `path` is; -1 when none.
+  int ScenarioHolding(const QString& path) const;
   void AddRecent(const QString& path);
   void FillRecentMenu();
   QString ScenarioName(int index) const;

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "DeferredViews.h"
 #include "DialogFolders.h"
 #include "ErrorReport.h"
+#include "FileDialogs.h"
 #include "ScheduleChartWindow.h"
 #include "ScheduleClipboard.h"
 #include "ScheduleCsvExport.h"
@@ -38,15 +39,7 @@ void Tell(QWidget* parent, const QString& text) {
 
 QString AskSavePath(QWidget* parent, const QString& suggested) {
   if (Dialogs().save_path) return Dialogs().save_path(parent, suggested);
-  // Opened at the suggestion itself: an empty folder would let Qt start where the last dialog
-  // ended, which may be a folder it cannot list.
-  QFileDialog dialog(parent, QStringLiteral("导出 CSV"), suggested,
-                     QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.selectFile(suggested);
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles().value(0);
+  return AskSaveFile(parent, CsvQuestion(suggested));
 }
 
 class WaitCursor {
@@ -104,9 +97,12 @@ ScheduleActions::ScheduleActions(QWidget* host, ScheduleView* table,
   table_->addAction(copy_);
   host_->addAction(export_);
   host_->addAction(print_);
+  // The menu opens where the event says the mouse is. A position mapped through the window's
+  // geometry is wrong until the window manager has told Qt where it placed the window, and a
+  // fresh window's first right-click can come before that.
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(table_, &QWidget::customContextMenuRequested, this,
-          GuardedSlot([this](const QPoint& pos) { ShowMenu(pos); }));
+  table_->installEventFilter(this);
+  table_->viewport()->installEventFilter(this);
   if (QAbstractItemModel* model = table_->SourceModel()) {
     connect(model, &QAbstractItemModel::modelReset, this, &ScheduleActions::UpdateEnabled);
     connect(model, &QAbstractItemModel::rowsInserted, this, &ScheduleActions::UpdateEnabled);
@@ -133,10 +129,21 @@ void ScheduleActions::AddMenuAction(QAction* action) {
   host_actions_.push_back(action);
 }
 
-void ScheduleActions::ShowMenu(const QPoint& pos) {
+bool ScheduleActions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu &&
+      (watched == table_ || watched == table_->viewport())) {
+    const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+    event->accept();
+    Guarded([&] { ShowMenu(at); });
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ScheduleActions::ShowMenu(const QPoint& global) {
   const std::unique_ptr<QMenu> menu(MakeMenu(table_));
   menu->setFont(table_->font());  // a menu is a window of its own and takes no font from the table
-  menu->exec(table_->viewport()->mapToGlobal(pos));
+  menu->exec(global);
 }
 
 void ScheduleActions::UpdateEnabled() {

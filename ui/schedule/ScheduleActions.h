@@ -57,9 +57,13 @@ class ScheduleActions : public QObject {
   // could not be loaded (said so).
   ScheduleChartWindow* ShowChart();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void UpdateEnabled();
-  void ShowMenu(const QPoint& pos);
+  // The context menu at `global`, the screen position its event gave.
+  void ShowMenu(const QPoint& global);
   // False, after saying so, when the table is empty.
   bool HaveRows();
 

@@ -14,14 +14,6 @@ namespace {
 
 constexpr double kTitlePoints = 16;
 constexpr double kTextPoints = 10;
-const QColor kCaptionShade(0xe8, 0xe8, 0xe8);
-
-QFont PrintFont(double points, bool bold) {
-  QFont font(QStringLiteral("宋体"));
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
 
 QString FieldLine(const ScheduleReport::Field& field) {
   return field.caption + QStringLiteral("：") + field.value;
@@ -43,6 +35,13 @@ void PaintRow(QPainter& painter, const SchedulePrintLayout& layout, double top, 
 }
 
 }  // namespace
+
+QFont PrintFont(double points, bool bold) {
+  QFont font(QStringLiteral("宋体"));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
 
 int SchedulePrintLayout::PageCount(std::int64_t rows) const {
   if (rows <= first_page_rows) return 1;
@@ -123,7 +122,7 @@ bool PrintSchedule(QPagedPaintDevice& printer, const ScheduleReport& report) {
       top = layout.header_height;
     }
     painter.setFont(layout.text_font);
-    painter.setBrush(kCaptionShade);
+    painter.setBrush(kPrintCaptionShade);
     PaintRow(painter, layout, top, [](int column) { return ScheduleReport::Caption(column); });
     painter.setBrush(Qt::NoBrush);
     top += layout.row_height;

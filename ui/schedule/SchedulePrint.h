@@ -2,6 +2,7 @@
 // table with its captions repeated on every page and "第 N 页 / 共 M 页" under each page.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRectF>
 #include <array>
@@ -12,6 +13,10 @@ class QPagedPaintDevice;
 namespace gjj {
 
 struct ScheduleReport;
+
+// The printouts' typeface at `points`, and the shade of their captions' row.
+QFont PrintFont(double points, bool bold);
+inline const QColor kPrintCaptionShade(0xe8, 0xe8, 0xe8);
 
 // Beyond this a printout is refused: thousands of pages would freeze the preview.
 inline constexpr std::int32_t kMaxPrintRows = 100'000;

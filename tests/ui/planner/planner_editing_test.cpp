@@ -667,6 +667,33 @@ TEST_F(PlannerEditingTest, SwitchingTheUnitChecksTheTypedAmountAgain) {
   EXPECT_TRUE(window_->Results()->IsStale());
 }
 
+// A unit switch ends the run of typing before it and starts none: undo steps back through the
+// amount typed after it, the amount the switch made of the text, and the value before, each once.
+TEST_F(PlannerEditingTest, AUnitSwitchEndsTheTypingRun) {
+  MoneyField& amount = *Part(0).amount;
+  QUndoStack& stack = *window_->Current().UndoStack();
+  ASSERT_EQ(Plan().parts[0].amount, 60'000'000);
+  Choose(amount.Unit(), 1);
+  Type(amount.Edit(), QStringLiteral("1.123"));  // no amount in 元: the plan keeps 60 万元
+  Choose(amount.Unit(), 0);                      // 1.123 万元
+  ASSERT_EQ(Plan().parts[0].amount, 1'123'000);
+  Type(amount.Edit(), QStringLiteral("50"));  // the focus never left the field
+  ASSERT_EQ(Plan().parts[0].amount, 50'000'000);
+
+  window_->UndoAction()->trigger();
+  EXPECT_EQ(Plan().parts[0].amount, 1'123'000);
+  EXPECT_EQ(amount.Edit()->text(), QStringLiteral("1.123"));
+  window_->UndoAction()->trigger();
+  EXPECT_EQ(Plan().parts[0].amount, 60'000'000);
+  EXPECT_EQ(amount.Edit()->text(), QStringLiteral("60"));
+  // The typing in 元 that came back to 60 万元 left no step that does nothing.
+  EXPECT_FALSE(stack.canUndo());
+  EXPECT_FALSE(window_->Current().IsDirty());
+  window_->RedoAction()->trigger();
+  window_->RedoAction()->trigger();
+  EXPECT_EQ(Plan().parts[0].amount, 50'000'000);
+}
+
 TEST_F(PlannerEditingTest, PartsAreAddedAndRemovedInPlaceKeepingTheirEditorsAndTabOrder) {
   SetPlan(CombinedPlan());
   Activate();

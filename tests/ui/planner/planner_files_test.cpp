@@ -65,16 +65,19 @@ TEST_F(PlannerFilesTest, SavedPlansOpenAgainUnchangedAndTheTitleFollows) {
   EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("家.gjjplan*")));
   ASSERT_TRUE(window_->Save());
 
-  // Opened into a new scenario (the current one has a file), the same plan, nothing unsaved.
-  open_paths_.push_back(path);
+  // A copy of the file opens into a new scenario (the current one has a file), the same plan,
+  // nothing unsaved.
+  const QString copy = files_.filePath(QStringLiteral("家2.gjjplan"));
+  ASSERT_TRUE(QFile::copy(path, copy));
+  open_paths_.push_back(copy);
   window_->Open();
   ASSERT_EQ(window_->ScenarioCount(), 2);
   plan::Plan expected = CombinedPlan();
   expected.name = "x";
   EXPECT_EQ(Plan(), expected);
   EXPECT_FALSE(window_->Current().IsDirty());
-  EXPECT_EQ(window_->Current().Path(), QFileInfo(path).absoluteFilePath());
-  EXPECT_EQ(PlannerWindow::RecentFiles().value(0), QFileInfo(path).absoluteFilePath());
+  EXPECT_EQ(window_->Current().Path(), QFileInfo(copy).absoluteFilePath());
+  EXPECT_EQ(PlannerWindow::RecentFiles().value(0), QFileInfo(copy).absoluteFilePath());
 
   // Version 2 only while the plan uses something of it: here interest by days.
   const QString path2 = files_.filePath(QStringLiteral("按日.gjjplan"));
@@ -250,6 +253,88 @@ TEST_F(PlannerFilesTest, ClosingWithUnsavedChangesAsksFirst) {
   save_paths_.push_back(path);
   EXPECT_TRUE(window_->close());
   EXPECT_EQ(Read(path).toStdString(), plan::WritePlanFile(CombinedPlan()));
+}
+
+// A plan that is in no file is unsaved however it came: made by a dialog (能贷多少's 生成贷款方案,
+// the calculator's inputs) or copied from another scenario. Only the blank plan every window
+// starts from closes without a question.
+TEST_F(PlannerFilesTest, APlanInNoFileIsUnsavedUntilSaved) {
+  EXPECT_FALSE(window_->Current().IsDirty());  // the blank plan
+  window_->OpenPlan(CombinedPlan());
+  ASSERT_EQ(window_->ScenarioCount(), 1);  // it takes the blank plan's place
+  EXPECT_TRUE(window_->Current().IsDirty());
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(0), QStringLiteral("方案 A*"));
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("贷款方案 — 我的房贷*（方案 A）"));
+  // A second plan from a dialog never replaces the first one unasked.
+  window_->OpenPlan(CombinedPlan());
+  EXPECT_EQ(window_->ScenarioCount(), 2);
+
+  // A copy of a saved plan is in no file either.
+  save_paths_.push_back(files_.filePath(QStringLiteral("a.gjjplan")));
+  ASSERT_TRUE(window_->Save());
+  EXPECT_FALSE(window_->Current().IsDirty());
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(1), QStringLiteral("方案 B"));
+  window_->DuplicateScenario();
+  EXPECT_TRUE(window_->Current().IsDirty());
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(2), QStringLiteral("方案 C*"));
+
+  // Closing asks for A and C, not for B; A is dropped, C kept.
+  save_choices_ = {SaveChoice::kDiscard, SaveChoice::kCancel};
+  EXPECT_FALSE(window_->close());
+  ASSERT_EQ(asked_.size(), 2u);
+  EXPECT_TRUE(asked_[0].contains(QStringLiteral("方案 A")));
+  EXPECT_TRUE(asked_[1].contains(QStringLiteral("方案 C")));
+}
+
+// A file open in one scenario is not opened into a second one: that one is shown. Saving over a
+// file that changed since it was read or written asks first; saying no leaves it and the plan as
+// they are.
+TEST_F(PlannerFilesTest, AFileIsOpenOnceAndAChangedFileIsNotOverwrittenUnasked) {
+  SetPlan(CombinedPlan());
+  const QString path = files_.filePath(QStringLiteral("x.gjjplan"));
+  save_paths_.push_back(path);
+  ASSERT_TRUE(window_->Save());
+  window_->NewScenario();
+  ASSERT_EQ(window_->CurrentScenario(), 1);
+  open_paths_.push_back(path);
+  window_->Open();
+  EXPECT_EQ(window_->ScenarioCount(), 2);
+  EXPECT_EQ(window_->CurrentScenario(), 0);
+  window_->SetCurrentScenario(1);
+  ASSERT_TRUE(window_->OpenFile(path));  // as from 最近打开, by another spelling of the path
+  EXPECT_EQ(window_->ScenarioCount(), 2);
+  EXPECT_EQ(window_->CurrentScenario(), 0);
+  EXPECT_TRUE(window_->OpenFile(files_.filePath(QStringLiteral("./x.gjjplan"))));
+  EXPECT_EQ(window_->ScenarioCount(), 2);
+
+  // Another program writes the file; the plan shown is changed and saved.
+  plan::Plan theirs = CombinedPlan();
+  theirs.name = "CCC";
+  WriteFile(QStringLiteral("x.gjjplan"), plan::WritePlanFile(theirs));
+  Controls().name->setText(QStringLiteral("BBB"));
+  emit Controls().name->textEdited(QStringLiteral("BBB"));
+  overwrite_answers_.push_back(false);
+  EXPECT_FALSE(window_->Save());
+  ASSERT_EQ(overwrite_asked_.size(), 1u);
+  EXPECT_EQ(Read(path).toStdString(), plan::WritePlanFile(theirs));
+  EXPECT_TRUE(window_->Current().IsDirty());
+  overwrite_answers_.push_back(true);
+  EXPECT_TRUE(window_->Save());
+  EXPECT_EQ(Plan().name, "BBB");
+  EXPECT_TRUE(Read(path).contains("BBB"));
+  EXPECT_FALSE(window_->Current().IsDirty());
+  EXPECT_EQ(overwrite_asked_.size(), 2u);
+
+  // Written by this window itself: the next save asks nothing. Nor when the file is gone.
+  Controls().name->setText(QStringLiteral("B2"));
+  emit Controls().name->textEdited(QStringLiteral("B2"));
+  EXPECT_TRUE(window_->Save());
+  ASSERT_TRUE(QFile::remove(path));
+  Controls().name->setText(QStringLiteral("B3"));
+  emit Controls().name->textEdited(QStringLiteral("B3"));
+  EXPECT_TRUE(window_->Save());
+  EXPECT_TRUE(Read(path).contains("B3"));
+  EXPECT_EQ(overwrite_asked_.size(), 2u);
 }
 
 TEST_F(PlannerFilesTest, DiscardedChangesCloseAndTheWindowRemembersItsSize) {

@@ -190,6 +190,16 @@ class PlannerFixture : public RecordingTest {
       save_choices_.pop_front();
       return choice;
     };
+    dialogs.overwrite_changed = [this](QWidget*, const QString& path) {
+      overwrite_asked_.push_back(path);
+      if (overwrite_answers_.empty()) {
+        ADD_FAILURE() << "unexpected question to overwrite " << path.toStdString();
+        return false;
+      }
+      const bool answer = overwrite_answers_.front();
+      overwrite_answers_.pop_front();
+      return answer;
+    };
     SetPlannerDialogs(std::move(dialogs));
     SetPlannerClock([this] { return today_; });
     SetEventAsker([this](QWidget*, const plan::Plan&, const plan::Event& initial,
@@ -220,6 +230,7 @@ class PlannerFixture : public RecordingTest {
     EXPECT_TRUE(save_choices_.empty()) << "a question to save was expected";
     EXPECT_TRUE(event_answers_.empty()) << "an event dialog was expected";
     EXPECT_TRUE(budgets_.empty()) << "a budget dialog was expected";
+    EXPECT_TRUE(overwrite_answers_.empty()) << "a question to overwrite was expected";
     SetPlannerDialogs({});
     SetPlannerClock({});
     SetEventAsker({});
@@ -282,6 +293,8 @@ class PlannerFixture : public RecordingTest {
   PlannerWindow* window_ = nullptr;
   std::deque<QString> open_paths_, save_paths_;
   std::deque<SaveChoice> save_choices_;
+  std::deque<bool> overwrite_answers_;
+  std::vector<QString> overwrite_asked_;
   std::deque<std::optional<plan::Event>> event_answers_;
   std::deque<std::optional<std::int64_t>> budgets_;  // fen
   std::vector<QString> budget_notes_;                // what each budget question said

@@ -1,14 +1,10 @@
-// Printing a plan: the preview gets the table shown with the plan's figures, and the document
-// prints to a PDF of several pages for a 30-year plan; nothing is printed from a plan with an
-// error.
-#include <QFile>
+// Printing a plan: the preview gets the table shown with the plan's figures; the pages are laid out
+// from the table itself, columns that do not fit across going on to further pages that repeat the
+// first columns; a PDF gets every page and the progress can stop it; a plan of thousands of pages
+// is refused with the reason, and nothing is printed from a plan with an error.
+#include <QBuffer>
 #include <QPdfWriter>
-#include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+#include <set>
 
 #include "PlanPrint.h"
 #include "PlanResultsView.h"
@@ -24,12 +20,36 @@ class PlannerPrintTest : public PlannerFixture {
     PlannerDialogs dialogs;
     // The fixture's answers stay; only the preview is recorded.
     dialogs.message = [this](QWidget*, const QString& text) { messages_.push_back(text); };
-    dialogs.print = [this](QWidget*, const QTextDocument& document) {
-      printed_.push_back(document.toPlainText());
+    dialogs.print = [this](QWidget*, const PlanPrintout& printout) {
+      printed_.push_back(printout);
     };
     SetPlannerDialogs(std::move(dialogs));
   }
-  std::vector<QString> printed_;
+  // The combined plan with `count` parts of `months` months.
+  plan::Plan ManyParts(std::size_t count, int months) {
+    plan::Plan p = CombinedPlan();
+    p.parts.resize(count, p.parts[1]);
+    for (auto& part : p.parts) part.months = months;
+    return p;
+  }
+  // How many pages a PDF of the printout has, and whether the printing went to its end.
+  std::pair<int, bool> PrintToPdf(const PlanPrintout& printout,
+                                  const std::function<bool(int, int)>& progress = {}) {
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    bool finished = false;
+    {
+      QPdfWriter pdf(&bytes);
+      pdf.setPageLayout(PlanPaper());
+      finished = PrintPlan(pdf, printout, progress);
+    }
+    const QByteArray& pdf = bytes.data();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    return {static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                             pdf.count("/Type /Page ")),
+            finished};
+  }
+  std::vector<PlanPrintout> printed_;
 };
 
 TEST_F(PlannerPrintTest, ThePreviewHasTheTableShownAndTheFigures) {
@@ -39,12 +59,24 @@ TEST_F(PlannerPrintTest, ThePreviewHasTheTableShownAndTheFigures) {
   window_->Print();
   ASSERT_EQ(printed_.size(), 2u);
   const plan::PlanResult& r = *Outcome().result;
-  EXPECT_TRUE(printed_[0].contains(QStringLiteral("贷款方案 我的房贷")));
-  EXPECT_TRUE(printed_[0].contains(GroupedFenText(r.total.interest)));
-  EXPECT_TRUE(printed_[0].contains(QStringLiteral("提前还款 贷款2 200000.00 缩短年限")));
-  EXPECT_TRUE(printed_[0].contains(DateQText(r.rows[100].date)));
-  EXPECT_TRUE(printed_[1].contains(QStringLiteral("年末剩余")));
-  EXPECT_FALSE(printed_[1].contains(DateQText(r.rows[100].date)));
+  EXPECT_EQ(printed_[0].title, QStringLiteral("贷款方案 我的房贷"));
+  const auto figure = [&](const QString& caption) {
+    for (const auto& [c, value] : printed_[0].figures)
+      if (c == caption) return value;
+    return QString();
+  };
+  EXPECT_EQ(figure(QStringLiteral("利息总额")), GroupedFenText(r.total.interest));
+  EXPECT_EQ(figure(QStringLiteral("比不提前还款省息")), GroupedFenText(r.saved_interest));
+  const PlanTableModel& rows = *printed_[0].table;
+  EXPECT_EQ(rows.rowCount(), static_cast<int>(r.rows.size()));
+  EXPECT_EQ(rows.RowTexts(100).value(1), DateQText(r.rows[100].date));
+  bool noted = false;
+  for (int row = 0; row < rows.rowCount(); ++row)
+    noted |= rows.RowTexts(row).join(u'\t').contains(
+        QStringLiteral("提前还款 贷款2 200000.00 缩短年限"));
+  EXPECT_TRUE(noted);
+  EXPECT_TRUE(printed_[1].table->Captions().contains(QStringLiteral("年末剩余")));
+  EXPECT_EQ(printed_[1].table->rowCount(), static_cast<int>(r.years.size()));
 
   plan::Plan bad = CombinedPlan();
   bad.parts[0].months = 0;
@@ -54,50 +86,79 @@ TEST_F(PlannerPrintTest, ThePreviewHasTheTableShownAndTheFigures) {
   ASSERT_EQ(messages_.size(), 1u);
 }
 
-// The printout gives the figures the CSV file gives (grouped), and each column aligned as on
-// screen: dates and notes left, numbers right.
-TEST_F(PlannerPrintTest, ThePrintoutHasTheFilesFiguresAndTheTablesAlignment) {
-  SetPlan(CombinedPlan());
-  const plan::PlanResult& r = *Outcome().result;
-  const auto document = MakePlanDocument(Plan(), Outcome().result, PlanTable::kRows);
-  const QString text = document->toPlainText();
-  EXPECT_TRUE(text.contains(QStringLiteral("提前还款合计：") + GroupedFenText(r.total.prepaid)));
-  EXPECT_TRUE(
-      text.contains(QStringLiteral("比不提前还款省息：") + GroupedFenText(r.saved_interest)));
-  EXPECT_TRUE(
-      text.contains(QStringLiteral("比不提前还款少还期数：") + QString::number(r.saved_months)));
+// Thirty parts: every column is on some page across, each page starts with 期次 and 还款日 and
+// fits the paper, and the rows go down in blocks that cover them all once.
+TEST_F(PlannerPrintTest, ColumnsThatDoNotFitGoOnToPagesThatRepeatTheFirstColumns) {
+  SetPlan(ManyParts(30, 360));
+  const PlanPrintout printout = MakePlanPrintout(Plan(), Outcome().result, PlanTable::kRows);
+  QBuffer nowhere;
+  nowhere.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&nowhere);
+  pdf.setPageLayout(PlanPaper());
+  const PlanPageLayout layout = LayOutPlanPages(pdf, printout);
+  const int columns = printout.table->columnCount();
+  ASSERT_GT(layout.bands.size(), 5u);
+  std::multiset<int> seen;
+  for (const std::vector<int>& band : layout.bands) {
+    ASSERT_GE(band.size(), 3u);
+    EXPECT_EQ(band[0], 0);
+    EXPECT_EQ(band[1], 1);
+    double width = 0;
+    for (const int column : band) width += layout.widths[static_cast<std::size_t>(column)];
+    EXPECT_LE(width, layout.page_width);
+    seen.insert(band.begin() + 2, band.end());
+  }
+  for (int column = 2; column < columns; ++column) EXPECT_EQ(seen.count(column), 1u) << column;
 
-  const QTextFrame* root = document->rootFrame();
-  const QTextTable* table = nullptr;
-  for (QTextFrame* frame : root->childFrames())
-    if ((table = qobject_cast<QTextTable*>(frame)) != nullptr) break;
-  ASSERT_NE(table, nullptr);
-  const auto align = [&](int column) {
-    return table->cellAt(1, column).firstCursorPosition().blockFormat().alignment() &
-           (Qt::AlignLeft | Qt::AlignRight);
-  };
-  EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("还款日"));
-  EXPECT_EQ(align(0), Qt::AlignRight);                    // 期次
-  EXPECT_EQ(align(1), Qt::AlignLeft);                     // 还款日
-  EXPECT_EQ(align(3), Qt::AlignRight);                    // 贷款1 月供
-  EXPECT_EQ(align(table->columns() - 1), Qt::AlignLeft);  // 备注
+  const int rows = printout.table->rowCount();
+  int next = 0;
+  for (int block = 0; block < layout.row_blocks; ++block) {
+    const auto [first, count] = layout.Rows(block, rows);
+    EXPECT_EQ(first, next);
+    EXPECT_GT(count, 0);
+    next = first + count;
+  }
+  EXPECT_EQ(next, rows);
+  EXPECT_EQ(PlanPrintPages(printout), layout.PageCount());
 }
 
-TEST_F(PlannerPrintTest, APdfHasAPageForEveryFewDozenRows) {
+TEST_F(PlannerPrintTest, APdfGetsEveryPageAndTheProgressCanStopIt) {
   SetPlan(CombinedPlan());
-  const auto document = MakePlanDocument(Plan(), Outcome().result, PlanTable::kRows);
-  const QString path = files_.filePath(QStringLiteral("plan.pdf"));
-  {
-    QPdfWriter pdf(path);
-    PrintPlan(pdf, *document);
-  }
-  QFile pdf(path);
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  const QByteArray bytes = pdf.readAll();
-  EXPECT_TRUE(bytes.startsWith("%PDF"));
-  // 360 rows do not fit on a handful of pages.
-  EXPECT_GT(
-      bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 5);
+  const PlanPrintout printout = MakePlanPrintout(Plan(), Outcome().result, PlanTable::kRows);
+  const int pages = PlanPrintPages(printout);
+  EXPECT_GT(pages, 5);  // 360 rows do not fit on a handful of pages
+  std::vector<int> reported;
+  const auto [all, finished] = PrintToPdf(printout, [&](int done, int total) {
+    EXPECT_EQ(total, pages);
+    reported.push_back(done);
+    return true;
+  });
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(all, pages);
+  EXPECT_EQ(static_cast<int>(reported.size()), pages);
+
+  const auto [some, stopped] = PrintToPdf(printout, [](int done, int) { return done < 2; });
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(some, 2);
+}
+
+// A hundred parts of a hundred years: thousands of pages, refused before any is laid out, with the
+// count and the ways that remain.
+TEST_F(PlannerPrintTest, AThousandsOfPagesPrintoutIsRefusedWithTheReason) {
+  SetPlan(ManyParts(100, 1200));
+  ASSERT_TRUE(Outcome().Ok());
+  EXPECT_GT(PlanPrintPages(MakePlanPrintout(Plan(), Outcome().result, PlanTable::kRows)),
+            kMaxPlanPrintPages);
+  window_->Print();
+  EXPECT_TRUE(printed_.empty());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_[0].contains(QString::number(kMaxPlanPrintPages)))
+      << messages_[0].toStdString();
+  EXPECT_TRUE(messages_[0].contains(QStringLiteral("导出 CSV")));
+  // Its yearly table prints.
+  window_->Results()->ShowTab(PlanResultsView::kYearsTab);
+  window_->Print();
+  EXPECT_EQ(printed_.size(), 1u);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(PlannerScenariosTest, ADuplicateIsChangedAloneAndComparedWithA) {
   SetPlan(a);
   window_->DuplicateScenario();
   ASSERT_EQ(window_->ScenarioCount(), 2);
-  EXPECT_EQ(window_->ScenarioTabs()->tabText(1), QStringLiteral("方案 B"));
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(1), QStringLiteral("方案 B*"));  // in no file yet
   EXPECT_EQ(window_->CurrentScenario(), 1);
   EXPECT_EQ(Plan(), a);
 
@@ -137,7 +137,7 @@ TEST_F(PlannerScenariosTest, TheComparisonHeadersNameTheScenariosCompared) {
 
   while (window_->ScenarioCount() < 27) window_->DuplicateScenario();
   const QStringList headers = Headers();
-  EXPECT_EQ(window_->ScenarioTabs()->tabText(26), QStringLiteral("方案 28"));
+  EXPECT_EQ(window_->ScenarioTabs()->tabText(26), QStringLiteral("方案 28*"));
   EXPECT_EQ(headers.mid(headers.size() - 2), QStringList({"方案 28", "28 比 B"}));
   EXPECT_EQ(headers.at(headers.size() - 4), QStringLiteral("方案 27"));
   EXPECT_EQ(headers.at(headers.size() - 3), QStringLiteral("27 比 B"));

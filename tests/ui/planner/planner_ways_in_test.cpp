@@ -99,17 +99,15 @@ TEST_F(PlannerWaysInTest, TheSchedulesMenuOpensThePlannerWithTheCalculatorsInput
   EXPECT_EQ(planner->Outcome(0).result->rows[0].payment, 206'667 + 444'444);
   EXPECT_EQ(planner->findChild<ScheduleView*>(QStringLiteral("PlanRows"))->SourceRowCount(), 180);
 
-  // Again from the calculator: the planner's plan has not been touched, so it is replaced.
+  // Again from the calculator: the plan before is in no file, so it is kept and the new one goes
+  // into a scenario of its own.
+  EXPECT_TRUE(planner->Current().IsDirty());
   calculator.TxtLoan->setText(QStringLiteral("90"));
   to_planner->trigger();
   EXPECT_EQ(main_window.Planner(), planner);
-  EXPECT_EQ(planner->ScenarioCount(), 1);
-  EXPECT_EQ(planner->Current().Plan().parts[0].amount, 90'000'000);
-
-  // Once it has been changed, the next one goes into a scenario of its own.
-  planner->Current().Edit(QStringLiteral("x"), {}, [](plan::Plan& q) { q.name = "mine"; });
-  to_planner->trigger();
   EXPECT_EQ(planner->ScenarioCount(), 2);
+  EXPECT_EQ(planner->Current().Plan().parts[0].amount, 90'000'000);
+  EXPECT_EQ(planner->Document(0).Plan().parts[0].amount, 80'000'000);
 
   // Closing the calculator asks the planner first; staying keeps both open.
   save_choices_.push_back(SaveChoice::kCancel);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
@@ -53,15 +54,60 @@ TEST_F(PlannerWindowTest, AFirstStartFillsMostOfTheScreenAndGivesTheResultsTheRe
   EXPECT_GE(window_->width(), std::min(available.width() * 8 / 10, available.width()));
 
   // The editor is as wide as its fields ask; a wider window widens the results alone.
-  auto* scroll = window_->findChild<QScrollArea*>();
+  auto* scroll = qobject_cast<QScrollArea*>(window_->Editor()->parentWidget()->parentWidget());
   ASSERT_NE(scroll, nullptr);
   EXPECT_GE(scroll->viewport()->width(), window_->Editor()->minimumSizeHint().width());
+  // From a window wide enough for all it holds (the screen here may be smaller, see below).
+  window_->resize(1400, window_->height());
+  QCoreApplication::processEvents();
   const int editor = scroll->width();
   const int results = window_->Results()->width();
   window_->resize(window_->width() + 400, window_->height());
   QCoreApplication::processEvents();
   EXPECT_EQ(scroll->width(), editor);
   EXPECT_EQ(window_->Results()->width(), results + 400);
+}
+
+// An 800 × 600 screen holds the whole window: what does not fit scrolls, nothing is squeezed
+// below the room it needs.
+TEST_F(PlannerWindowTest, AnEightHundredBySixHundredScreenHoldsTheWindow) {
+  plan::Plan three = CombinedPlan();
+  three.parts.push_back(three.parts[1]);
+  SetPlan(three);
+  const QSize small(800, 600);
+  EXPECT_LE(window_->minimumSizeHint().width(), small.width());
+  EXPECT_LE(window_->minimumSizeHint().height(), small.height());
+  window_->resize(small);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_->size(), small);
+  const auto* scroll = Find<QScrollArea>("WindowScroll");
+  ASSERT_NE(scroll, nullptr);
+  const QWidget* content = scroll->widget();
+  EXPECT_GE(content->width(), content->minimumSizeHint().width());
+  EXPECT_GE(content->height(), content->minimumSizeHint().height());
+  // Scrolled to its far corner, the content's last pixels are in view.
+  scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  const QPoint corner =
+      content->mapTo(scroll->viewport(), QPoint(content->width() - 1, content->height() - 1));
+  EXPECT_TRUE(scroll->viewport()->rect().contains(corner));
+}
+
+// Savings that are negative (a 1 元 prepayment that lowers the payment costs a few fen) read as
+// what they are, never as a negative saving.
+TEST(PlannerSavingsTextTest, NegativeSavingsReadAsMore) {
+  const struct {
+    plan::Fen interest;
+    int months;
+    const char* text;
+  } cases[] = {
+      {123'456'789, 12, "省息 1,234,567.89 元，少还 12 期"},
+      {0, 0, "省息 0.00 元，少还 0 期"},
+      {-89, 0, "多付利息 0.89 元，少还 0 期"},
+      {-123'456, -1, "多付利息 1,234.56 元，多还 1 期"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SavingsText(c.interest, c.months), QString::fromUtf8(c.text)) << c.text;
 }
 
 TEST_F(PlannerWindowTest, EveryColumnShowsItsWholeCaption) {

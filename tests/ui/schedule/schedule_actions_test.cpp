@@ -3,8 +3,11 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 #include <climits>
 
 #include "ScheduleClipboard.h"
@@ -124,6 +127,26 @@ TEST_F(ScheduleActionsTest, ContextMenuOffersTheActionsWithTheirKeys) {
   EXPECT_EQ(texts, (QStringList{QStringLiteral("复制 Ctrl+C"), QStringLiteral("-"),
                                 QStringLiteral("导出 CSV… Ctrl+S"), QStringLiteral("打印… Ctrl+P"),
                                 QStringLiteral("-"), QStringLiteral("图表… ")}));
+}
+
+// A right-click on a window the window manager has just placed: the event has the mouse's place
+// on the screen, while the window's own idea of where it is may still be its first one. The menu
+// opens at the mouse, not at the click mapped through that stale idea.
+TEST_F(ScheduleActionsTest, TheMenuOpensWhereTheEventSaysTheMouseIs) {
+  Calculate("1", "3", "5.15");
+  QWidget* viewport = panel_.LVDaiKuan->viewport();
+  const QPoint local(20, 20);
+  const QPoint mouse = viewport->mapToGlobal(local) + QPoint(37, 23);
+  QPoint shown(-1, -1);
+  QTimer::singleShot(0, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      shown = menu->pos();
+      menu->close();
+    }
+  });
+  QContextMenuEvent click(QContextMenuEvent::Mouse, local, mouse);
+  QCoreApplication::sendEvent(viewport, &click);
+  EXPECT_EQ(shown, mouse);
 }
 
 TEST_F(ScheduleActionsTest, HugeCopiesAndPrintoutsAreRefused) {
