@@ -8,14 +8,15 @@
 #include "ExitCodes.h"
 #include "PlanWriters.h"
 #include "TextEscapes.h"
+#include "TextFile.h"
 #include "gjj/afford/Afford.h"
 #include "gjj/afford/AffordFileWording.h"
 #include "gjj/afford/AffordWording.h"
 #include "gjj/afford/QuotaLayers.h"
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/plan/PlanText.h"
 #include "gjj/planfile/PlanFile.h"
 #include "gjj/rates/RateLayers.h"
-#include "gjj/rates/TextFile.h"
 
 namespace gjj::cli {
 namespace {
@@ -232,10 +233,9 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
   if (const auto* error = std::get_if<plan::RateLayerError>(&rates))
     return Rejected(options, plan::ToString(error->error.path), plan::RateLayerErrorText(*error));
   const auto quota_layers =
-      options.quota
-          ? std::vector<plan::RateLayer>{{*options.quota, false, plan::RateLayerKind::kGiven}}
-          : afford::StandardQuotaLayers(places.program_dir, afford::kInstalledQuotaPath,
-                                        places.xdg_data_home, places.home);
+      options.quota ? std::vector<DataLayer>{{*options.quota, false, LayerKind::kGiven}}
+                    : afford::StandardQuotaLayers(places.program_dir, afford::kInstalledQuotaPath,
+                                                  places.xdg_data_home, places.home);
   auto quota = afford::ReadQuotaLayers(quota_layers);
   if (const auto* error = std::get_if<afford::QuotaLayerError>(&quota))
     return Rejected(options, afford::ToString(error->error.path),
@@ -244,9 +244,9 @@ CommandOutput RunAffordCommand(const AffordOptions& options, const RatePlaces& p
 
   const bool from_stdin = options.file == "-";
   const std::string name = from_stdin ? "标准输入" : "家庭文件 “" + options.file + "”";
-  auto text = from_stdin ? plan::ReadTextFd(STDIN_FILENO, plan::kMaxFileBytes)
-                         : plan::ReadTextFile(options.file, plan::kMaxFileBytes);
-  if (const auto* problem = std::get_if<plan::FileProblem>(&text))
+  auto text = from_stdin ? ReadTextFd(STDIN_FILENO, plan::rules::kMaxFileBytes)
+                         : ReadTextFile(options.file, plan::rules::kMaxFileBytes);
+  if (const auto* problem = std::get_if<FileProblem>(&text))
     return Rejected(options, "", "无法读取" + name + "：" + problem->reason);
   auto household_or = afford::ReadHouseholdFile(std::get<std::string>(text));
   if (const auto* error = std::get_if<afford::AffordError>(&household_or))

@@ -11,11 +11,12 @@
 #include "ExitCodes.h"
 #include "PlanWriters.h"
 #include "SystemErrors.h"
+#include "TextFile.h"
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/planfile/PlanEdits.h"
 #include "gjj/planfile/PlanFile.h"
 #include "gjj/planfile/PlanWording.h"
 #include "gjj/rates/RateLayers.h"
-#include "gjj/rates/TextFile.h"
 
 namespace gjj::cli {
 namespace {
@@ -31,9 +32,9 @@ CommandOutput Rejected(const PlanOptions& options, const std::string& field,
 CommandOutput ComputePlan(const PlanOptions& options, const plan::RateTable& table,
                           const PlanCompute& compute) {
   const bool from_stdin = options.file == "-";
-  auto text = from_stdin ? plan::ReadTextFd(STDIN_FILENO, plan::kMaxFileBytes)
-                         : plan::ReadTextFile(options.file, plan::kMaxFileBytes);
-  if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
+  auto text = from_stdin ? ReadTextFd(STDIN_FILENO, plan::rules::kMaxFileBytes)
+                         : ReadTextFile(options.file, plan::rules::kMaxFileBytes);
+  if (const auto* problem = std::get_if<FileProblem>(&text)) {
     const std::string name = from_stdin ? "标准输入" : " “" + options.file + "”";
     return Rejected(options, "", "无法读取" + name + "：" + problem->reason);
   }

@@ -66,7 +66,6 @@ Fen ReadStep(const std::optional<std::string>& text) {
 // What the rate options say, before the table is consulted.
 struct RateChoice {
   plan::RateModel model;
-  bool from_table = false;
   std::optional<plan::Date> start;
 };
 
@@ -109,7 +108,6 @@ RateChoice ReadRateChoice(const SolveOptions& o) {
       throw Rejection{"reprice", "“" + *o.reprice + "”不是重定价方式：january 或 anniversary"};
     }
     choice.model = lpr;
-    choice.from_table = true;
   } else if (o.provident) {
     plan::ProvidentRate provident;
     if (*o.provident == "second") {
@@ -119,20 +117,47 @@ RateChoice ReadRateChoice(const SolveOptions& o) {
                       "“" + *o.provident + "”不是公积金利率：first（首套）或 second（二套）"};
     }
     choice.model = provident;
-    choice.from_table = true;
   }
   return choice;
 }
 
-// The rate a part of `months` reads in period 1.
-Rate RateFor(const RateChoice& choice, const plan::RateTable& table, int months) {
-  if (!choice.from_table) return std::get<plan::FixedRate>(choice.model).annual;
-  const auto rate = plan::FirstRate(choice.model, months, *choice.start, table);
-  if (!rate)
-    throw Rejection{"start", "利率表中没有 " + plan::DateText(*choice.start) + " 适用的利率"};
-  if (rate->e4 > plan::rules::kMaxRateE4)
-    throw Rejection{"start", "利率表在 " + plan::DateText(*choice.start) + " 的利率超过 100%"};
-  return *rate;
+// A question the core could not answer, worded for the command line.
+Rejection Refusal(const plan::SolveFailure& failure) {
+  using Kind = plan::SolveFailure::Kind;
+  switch (failure.kind) {
+    case Kind::kNoRate:
+      return {"start", "利率表中没有 " + plan::DateText(failure.start) + " 适用的利率"};
+    case Kind::kRateOverCap:
+      return {"start", "利率表在 " + plan::DateText(failure.start) + " 的利率超过 100%"};
+    case Kind::kNoTermFits:
+      break;
+  }
+  const std::string terms = failure.whole_years
+                                ? "1 到 " + std::to_string(plan::rules::kMaxMonths / 12) + " 年"
+                                : "1 到 " + std::to_string(plan::rules::kMaxMonths) + " 个月";
+  return {"budget", "月供预算 " + plan::FenText(failure.budget) + " 元不够：" + terms +
+                        "中没有首期月供不超过它的期限"};
+}
+
+// The part the options describe, with the day its rate is read on (any day for a fixed rate).
+struct Question {
+  plan::Part part;
+  plan::Date start;
+};
+Question QuestionOf(const RateChoice& choice, plan::Fen amount, int months, plan::Method method) {
+  return {plan::Part{.kind = plan::PartKind::Commercial,
+                     .amount = amount,
+                     .months = months,
+                     .method = method,
+                     .rate = choice.model},
+          choice.start.value_or(plan::rules::kFirstDay)};
+}
+
+plan::SolvedPart Solved(const Question& q, Fen budget, plan::Unknown unknown,
+                        const plan::RateTable& table, plan::SolveSettings settings) {
+  auto solved = plan::SolvePart(q.part, q.start, budget, unknown, table, settings);
+  if (const auto* failure = std::get_if<plan::SolveFailure>(&solved)) throw Refusal(*failure);
+  return std::get<plan::SolvedPart>(solved);
 }
 
 // The answer as named figures in a fixed order: JSON members, table lines, CSV columns.
@@ -195,20 +220,18 @@ std::vector<Figure> SolveAmountFigures(const SolveOptions& o, const plan::RateTa
   const plan::Method method = ReadMethod(o.method);
   const Fen step = ReadStep(o.step);
   const RateChoice choice = ReadRateChoice(o);
-  const Rate rate = RateFor(choice, table, months);
-  const Fen amount = plan::SolveAmount(budget, months, method, rate, step);
-  const bool capped = amount + step > plan::kMaxSolvedAmount;
+  const plan::SolvedPart solved = Solved(QuestionOf(choice, 0, months, method), budget,
+                                         plan::Unknown::kAmount, table, {.step = step});
   std::vector<Figure> figures{
       {"solve", "求解", "贷款金额", "\"amount\""},
-      MoneyFigure("amount", "贷款金额", amount),
-      MoneyFigure("first_payment", "首期月供", plan::FirstPayment(amount, months, method, rate)),
-      capped ? Figure{"next_payment", "多一档的首期月供", "", "null"}
-             : MoneyFigure("next_payment", "多一档的首期月供",
-                           plan::FirstPayment(amount + step, months, method, rate)),
+      MoneyFigure("amount", "贷款金额", solved.part.amount),
+      MoneyFigure("first_payment", "首期月供", solved.payment),
+      solved.next_payment ? MoneyFigure("next_payment", "多一档的首期月供", *solved.next_payment)
+                          : Figure{"next_payment", "多一档的首期月供", "", "null"},
       MoneyFigure("budget", "月供预算", budget),
       MoneyFigure("step", "金额步长", step),
       IntFigure("months", "期数", months),
-      RateFigure("rate", "年利率（%）", rate)};
+      RateFigure("rate", "年利率（%）", solved.rate)};
   AddTerms(figures, method, choice);
   return figures;
 }
@@ -218,24 +241,17 @@ std::vector<Figure> SolveMonthsFigures(const SolveOptions& o, const plan::RateTa
   const Fen budget = ReadMoney(*o.budget, "budget", false);
   const plan::Method method = ReadMethod(o.method);
   const RateChoice choice = ReadRateChoice(o);
-  // Every term's rate is read before the search, so a missing one is an error of its own.
-  std::vector<Rate> rates(plan::rules::kMaxMonths + 1);
-  for (int m = o.years ? 12 : 1; m <= plan::rules::kMaxMonths; m += o.years ? 12 : 1)
-    rates[static_cast<std::size_t>(m)] = RateFor(choice, table, m);
-  const auto term = plan::SolveMonths(
-      amount, budget, method, [&](int m) { return rates[static_cast<std::size_t>(m)]; }, o.years);
-  if (!term)
-    throw Rejection{"budget", "月供预算 " + plan::FenText(budget) + " 元不够：" +
-                                  (o.years ? "1 到 100 年" : "1 到 1200 个月") +
-                                  "中没有首期月供不超过它的期限"};
+  const plan::SolvedPart solved =
+      Solved(QuestionOf(choice, amount, plan::rules::kMaxMonths, method), budget,
+             plan::Unknown::kMonths, table, {.whole_years = o.years});
   std::vector<Figure> figures{
       {"solve", "求解", "期限", "\"months\""},
-      IntFigure("months", "期数", term->months),
-      MoneyFigure("first_payment", "首期月供", term->payment),
+      IntFigure("months", "期数", solved.part.months),
+      MoneyFigure("first_payment", "首期月供", solved.payment),
       MoneyFigure("budget", "月供预算", budget),
       MoneyFigure("amount", "贷款金额", amount),
       {"whole_years", "按整年", o.years ? "是" : "否", o.years ? "true" : "false"},
-      RateFigure("rate", "年利率（%）", rates[static_cast<std::size_t>(term->months)])};
+      RateFigure("rate", "年利率（%）", solved.rate)};
   AddTerms(figures, method, choice);
   return figures;
 }
@@ -254,7 +270,10 @@ std::vector<Figure> SolveRateFigures(const SolveOptions& o, const plan::RateTabl
     payment = ReadMoney(*o.payment, "payment", false);
   } else {  // the full loan's own payment at the rate given
     choice = ReadRateChoice(o);
-    payment = plan::FirstPayment(amount, months, method, RateFor(choice, table, months));
+    const Question q = QuestionOf(choice, amount, months, method);
+    auto rate = plan::RateToSolve(q.part.rate, months, q.start, table);
+    if (const auto* failure = std::get_if<plan::SolveFailure>(&rate)) throw Refusal(*failure);
+    payment = plan::FirstPayment(amount, months, method, std::get<Rate>(rate));
   }
   const Fen received = amount - fee;
   const auto rate = plan::SolveRate(received, months, method, payment);

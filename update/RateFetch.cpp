@@ -235,8 +235,8 @@ RateFetchJob StandardRateFetchJob(const std::filesystem::path& program_dir) {
   job.url = kRateDataUrl;
   job.layers = plan::StandardRateLayers(program_dir, plan::kInstalledRatesPath,
                                         std::getenv("XDG_DATA_HOME"), home);
-  const auto state_home = plan::XdgFolder(std::getenv("XDG_STATE_HOME"), home,
-                                          std::filesystem::path(".local") / "state");
+  const auto state_home =
+      XdgFolder(std::getenv("XDG_STATE_HOME"), home, std::filesystem::path(".local") / "state");
   if (!state_home.empty()) job.state = state_home / "gjj" / "rate-fetch.txt";
   return job;
 }

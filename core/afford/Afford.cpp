@@ -1,6 +1,7 @@
 #include "gjj/afford/Afford.h"
 
 #include "AffordParts.h"
+#include "gjj/plan/PlanDefaults.h"
 
 namespace gjj::afford {
 
@@ -94,9 +95,7 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
 }
 
 plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
-  plan::Plan p;
-  p.name = "能贷多少";
-  p.start = household.start;
+  std::vector<plan::Part> parts;
   Fen provident = answer.quota.amount.value_or(0);
   Fen commercial = answer.largest_commercial;
   if (answer.price) {
@@ -104,18 +103,18 @@ plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
     commercial = answer.price->commercial;
   }
   if (provident > 0)
-    p.parts.push_back(plan::Part{.kind = plan::PartKind::Provident,
-                                 .amount = provident,
-                                 .months = answer.months,
-                                 .method = household.method,
-                                 .rate = plan::ProvidentRate{household.provident}});
+    parts.push_back(plan::Part{.kind = plan::PartKind::Provident,
+                               .amount = provident,
+                               .months = answer.months,
+                               .method = household.method,
+                               .rate = plan::ProvidentRate{household.provident}});
   if (commercial > 0)
-    p.parts.push_back(plan::Part{.kind = plan::PartKind::Commercial,
-                                 .amount = commercial,
-                                 .months = answer.months,
-                                 .method = household.method,
-                                 .rate = household.commercial});
-  return p;
+    parts.push_back(plan::Part{.kind = plan::PartKind::Commercial,
+                               .amount = commercial,
+                               .months = answer.months,
+                               .method = household.method,
+                               .rate = household.commercial});
+  return plan::defaults::NewPlan(household.start, std::move(parts), "能贷多少");
 }
 
 }  // namespace gjj::afford

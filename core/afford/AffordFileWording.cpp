@@ -112,7 +112,7 @@ std::string FileWording(const AffordError& e) {
     case Rule::kEffectiveOrder:
       return "生效日期须晚于上一条规则的";
     case Rule::kCity:
-      return "须为报价表中的城市名";
+      return "须为额度规则表中的城市名";
     case Rule::kHome:
       return "须为 \"first\"（首套）或 \"second\"（二套）";
     case Rule::kBorrowerCount:
@@ -134,7 +134,7 @@ std::string FileWording(const AffordError& e) {
     case Rule::kArea:
       return "须为大于 0 的面积文本（平方米，最多两位小数），如 \"89.5\"";
     case Rule::kBonusTag:
-      return "须为报价表中的加成标签文本";
+      return "须为额度规则表中的加成标签文本";
     case Rule::kBonusRepeated:
       return "加成 “" + e.text + "” 重复申报";
     case Rule::kLoanMonths:
@@ -157,7 +157,7 @@ std::string FileWording(const AffordError& e) {
     case Rule::kBirthAfterStart:
       return "出生年月不能晚于放款日";
     case Rule::kNoSuchCity:
-      return "报价表中没有城市 “" + e.text + "”";
+      return "额度规则表中没有城市 “" + e.text + "”";
     case Rule::kBeforeFirstRule:
       return "放款日 " + plan::DateText(e.date.value_or(plan::Date{})) + " 早于 “" + e.text +
              "” 的第一条规则（" + plan::DateText(e.other_date.value_or(plan::Date{})) + "）";

@@ -1,16 +1,16 @@
 #include "gjj/afford/QuotaLayers.h"
 
-#include <cerrno>
+#include <optional>
 
 #include "gjj/afford/AffordFileWording.h"
-#include "gjj/rates/TextFile.h"
+#include "gjj/plan/PlanLimits.h"
 
 namespace gjj::afford {
 
 const char* const kInstalledQuotaPath = GJJ_QUOTA_INSTALL_PATH;
 
 std::string QuotaLayerErrorText(const QuotaLayerError& error) {
-  return "报价表 “" + error.path.string() + "”：" + FileWording(error.error);
+  return "额度规则表 “" + error.path.string() + "”：" + FileWording(error.error);
 }
 
 QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay) {
@@ -31,22 +31,24 @@ QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay) {
   return merged;
 }
 
-std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(
-    const std::vector<plan::RateLayer>& layers, plan::FileKinds kinds) {
+std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(const std::vector<DataLayer>& layers,
+                                                           FileKinds kinds) {
   QuotaLayers result;
-  for (const plan::RateLayer& layer : layers) {
-    auto text = plan::ReadTextFile(layer.path, plan::kMaxFileBytes, kinds);
-    if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
-      if (layer.optional && (problem->error == ENOENT || problem->error == ENOTDIR)) continue;
-      return QuotaLayerError{layer.path,
-                             AffordError{.rule = Rule::kUnreadable, .text = problem->reason}};
-    }
-    auto table = ReadQuotaFile(std::get<std::string>(text));
-    if (auto* error = std::get_if<AffordError>(&table)) return QuotaLayerError{layer.path, *error};
+  const auto use = [&](const DataLayer& layer,
+                       const std::string& text) -> std::optional<AffordError> {
+    auto table = ReadQuotaFile(text);
+    if (auto* error = std::get_if<AffordError>(&table)) return std::move(*error);
     // Over the empty table the first layer comes out as read: its city names are unique.
     result.table = MergeQuota(result.table, std::get<QuotaTable>(table));
     result.read.push_back(layer);
-  }
+    return std::nullopt;
+  };
+  const auto unreadable = [](const FileProblem& problem) {
+    return AffordError{.rule = Rule::kUnreadable, .text = problem.reason};
+  };
+  auto problems = ReadLayers<AffordError>(layers, plan::rules::kMaxFileBytes, kinds,
+                                          BadLayers::kStop, use, unreadable);
+  if (!problems.empty()) return QuotaLayerError{problems[0].path, problems[0].problem};
   // The national block is what every household needs: the lowest layer read must give it.
   if (!result.table.national_given && !result.read.empty())
     return QuotaLayerError{
@@ -55,16 +57,13 @@ std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(
   return result;
 }
 
-std::vector<plan::RateLayer> StandardQuotaLayers(const std::filesystem::path& program_dir,
-                                                 const std::filesystem::path& installed,
-                                                 const char* xdg_data_home, const char* home) {
-  std::vector<plan::RateLayer> layers;
-  layers.push_back({plan::ShippedFile(program_dir, installed, "quota.json"), false,
-                    plan::RateLayerKind::kShipped});
-  const std::filesystem::path data_home =
-      plan::XdgFolder(xdg_data_home, home, std::filesystem::path(".local") / "share");
-  if (!data_home.empty())
-    layers.push_back({data_home / "gjj" / "quota.json", true, plan::RateLayerKind::kUser});
+std::vector<DataLayer> StandardQuotaLayers(const std::filesystem::path& program_dir,
+                                           const std::filesystem::path& installed,
+                                           const char* xdg_data_home, const char* home) {
+  std::vector<DataLayer> layers;
+  layers.push_back({ShippedFile(program_dir, installed, "quota.json"), false, LayerKind::kShipped});
+  if (const std::filesystem::path data = XdgDataFolder(xdg_data_home, home); !data.empty())
+    layers.push_back({data / "quota.json", true, LayerKind::kUser});
   return layers;
 }
 

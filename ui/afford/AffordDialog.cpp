@@ -73,8 +73,8 @@ std::optional<T> Typed(const QLineEdit* edit, const DocPath& path, const Read& r
 
 }  // namespace
 
-AffordDialog::AffordDialog(std::function<AffordRates()> rates,
-                           std::vector<plan::RateLayer> quota_layers, QDate today, QWidget* parent)
+AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers,
+                           QDate today, QWidget* parent)
     : QDialog(parent),
       rates_(std::move(rates)),
       quota_layers_(std::move(quota_layers)),
@@ -296,7 +296,7 @@ void AffordDialog::AnswerOutdated() {
 }
 
 void AffordDialog::ReadQuotaTable() {
-  auto read = afford::ReadQuotaLayers(quota_layers_, plan::FileKinds::kRegularOnly);
+  auto read = afford::ReadQuotaLayers(quota_layers_, FileKinds::kRegularOnly);
   if (auto* layers = std::get_if<afford::QuotaLayers>(&read)) {
     table_ = std::make_shared<const afford::QuotaTable>(std::move(layers->table));
     table_problem_.clear();

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "DataLayers.h"
 #include "gjj/afford/Afford.h"
-#include "gjj/rates/RateLayers.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,8 +39,8 @@ struct AffordRates {
 class AffordDialog : public QDialog {
   Q_OBJECT
  public:
-  AffordDialog(std::function<AffordRates()> rates, std::vector<plan::RateLayer> quota_layers,
-               QDate today, QWidget* parent = nullptr);
+  AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers, QDate today,
+               QWidget* parent = nullptr);
 
   // Computes from the fields; false when a field or a table was rejected (said at the field).
   bool Compute();
@@ -70,7 +70,7 @@ class AffordDialog : public QDialog {
   QString AnswerHtml() const;
 
   std::function<AffordRates()> rates_;
-  std::vector<plan::RateLayer> quota_layers_;
+  std::vector<DataLayer> quota_layers_;
   std::shared_ptr<const afford::QuotaTable> table_;
   QString table_problem_;
   QDate today_;

@@ -133,7 +133,7 @@ QString AffordWindowWording(const afford::AffordError& e) {
       return QStringLiteral("出生年月不能晚于放款日");
     // The household against the table and the rates.
     case Rule::kNoSuchCity:
-      return QStringLiteral("报价表中没有城市 “%1”").arg(ShownName(e.text));
+      return QStringLiteral("额度规则表中没有城市 “%1”").arg(ShownName(e.text));
     case Rule::kBeforeFirstRule:
       return QStringLiteral("放款日 %1 早于 “%2” 的第一条规则（%3）")
           .arg(Date(e.date), ShownName(e.text), Date(e.other_date));
@@ -158,7 +158,7 @@ QString AffordWindowWording(const afford::AffordError& e) {
 
 QString QuotaTableProblem(const afford::QuotaLayerError& error) {
   const std::string path = afford::ToString(error.error.path);
-  return QStringLiteral("报价表 “%1”：").arg(QString::fromStdString(error.path.string())) +
+  return QStringLiteral("额度规则表 “%1”：").arg(QString::fromStdString(error.path.string())) +
          (path.empty() ? QString() : OneLineName(Text(path)) + QStringLiteral("：")) +
          AffordWindowWording(error.error);
 }

@@ -14,7 +14,7 @@ namespace gjj {
 
 QString AffordWindowWording(const afford::AffordError& error);
 
-// "报价表 “/x/quota.json”：cities[0].name：须为非空文本".
+// "额度规则表 “/x/quota.json”：cities[0].name：须为非空文本".
 QString QuotaTableProblem(const afford::QuotaLayerError& error);
 
 // A name from a user's file as the window shows it: one line of printable text, at most `most`

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "PlanFigures.h"
+#include "gjj/plan/PlanDefaults.h"
 #include "gjj/planfile/PlanRules.h"
 
 namespace gjj {
@@ -50,11 +51,7 @@ plan::Plan PlanFromCalculator(const CalculatorInputs& inputs, plan::Date today) 
   part.months = ok ? months : 0;
   part.method = inputs.equal_principal ? plan::Method::Principal : plan::Method::Installment;
   part.rate = plan::FixedRate{PercentTextToRate(inputs.rate).value_or(plan::Rate{0})};
-  plan::Plan plan;
-  plan.start = today;
-  plan.accrual = plan::Accrual::Bank;  // as a new plan: the bank's bill
-  plan.parts.push_back(part);
-  return plan;
+  return plan::defaults::NewPlan(today, {part});
 }
 
 }  // namespace gjj

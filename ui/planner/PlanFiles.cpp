@@ -7,9 +7,10 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "TextFile.h"
 #include "WindowWording.h"
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/planfile/PlanFile.h"
-#include "gjj/rates/TextFile.h"
 
 namespace gjj {
 QString PlanFileProblem::Text(const QString& path) const {
@@ -27,9 +28,9 @@ PlanFileStamp StampOf(const std::string& bytes) {
 }
 
 // Read on the window's thread: regular files only, so that a pipe cannot block it.
-std::variant<std::string, plan::FileProblem> ReadPlanText(const QString& path) {
-  return plan::ReadTextFile(QFile::encodeName(path).toStdString(), plan::kMaxFileBytes,
-                            plan::FileKinds::kRegularOnly);
+std::variant<std::string, FileProblem> ReadPlanText(const QString& path) {
+  return ReadTextFile(QFile::encodeName(path).toStdString(), plan::rules::kMaxFileBytes,
+                      FileKinds::kRegularOnly);
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ std::variant<plan::Plan, PlanFileProblem> LoadPlanFile(const QString& path,
                                                        const plan::RateTable& rates,
                                                        PlanFileStamp* stamp) {
   auto text = ReadPlanText(path);
-  if (const auto* problem = std::get_if<plan::FileProblem>(&text)) {
+  if (const auto* problem = std::get_if<FileProblem>(&text)) {
     return PlanFileProblem{{}, QString::fromStdString(problem->reason)};
   }
   const std::string& content = std::get<std::string>(text);

@@ -27,6 +27,7 @@ struct PlanOutcome {
   // The table it was computed with (PlannerRates::KnownUntilText and Version): results kept
   // after a newer table arrived still say which table they come from.
   QString rates_note;
+  QString rates_problem;  // the layers left out of that table (PlannerRates::Problem)
   int rates_version = 0;
 
   bool Ok() const { return result != nullptr; }

@@ -131,6 +131,7 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   rates_note_->setObjectName(QStringLiteral("RatesNote"));
   rates_note_->setFont(PlannerNoteFont());
   SetTextColour(rates_note_, kPlannerNoteGrey);
+  rates_note_->setWordWrap(true);  // a left-out layer's path may be long
   layout->addWidget(rates_note_);
 }
 
@@ -192,8 +193,10 @@ void PlanResultsView::ShowComparison(const std::vector<ScenarioFigures>& scenari
   comparison_->Show(scenarios);
 }
 
-void PlanResultsView::SetRatesNote(const QString& note) {
-  rates_note_->setText(note + u'；' + QString::fromUtf8(plan::kLaterRatesNote));
+void PlanResultsView::SetRatesNote(const QString& note, const QString& problem) {
+  QString text = note + u'；' + QString::fromUtf8(plan::kLaterRatesNote);
+  if (!problem.isEmpty()) text += QStringLiteral("。已略过") + problem;
+  rates_note_->setText(text);
 }
 
 void PlanResultsView::DrawChartsIfShown() {

@@ -40,8 +40,9 @@ class PlanResultsView : public QWidget {
   // the plan without prepayments, for the charts.
   void ShowResult(std::shared_ptr<const plan::PlanResult> result, QDate today,
                   std::shared_ptr<const plan::PlanResult> baseline = nullptr);
-  // The footer: where the table of the results shown comes from ("利率表更新至 …（网络）").
-  void SetRatesNote(const QString& note);
+  // The footer: where the table of the results shown comes from ("利率表更新至 …（网络）"), and
+  // the layers left out of it with their files and problems.
+  void SetRatesNote(const QString& note, const QString& problem = {});
   // Greys the results (kept as they are) with `why`; false shows them as current again.
   void SetStale(bool stale, const QString& why = {});
   bool IsStale() const { return stale_; }

@@ -102,11 +102,12 @@ void ShowPlanPrintPreview(QWidget* parent, const PlanPrintout& printout) {
                           });
 }
 
-std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title) {
-  if (Dialogs().budget) return Dialogs().budget(parent, title);
+std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title, const QString& note) {
+  if (Dialogs().budget) return Dialogs().budget(parent, title, note);
   bool ok = false;
-  const QString text = QInputDialog::getText(parent, title, QStringLiteral("每月预算（元）："),
-                                             QLineEdit::Normal, {}, &ok);
+  const QString label = note.isEmpty() ? QStringLiteral("每月预算（元）：")
+                                       : note + QStringLiteral("\n\n每月预算（元）：");
+  const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, {}, &ok);
   if (!ok) return std::nullopt;
   const auto fen = plan::ParseScaled(text.trimmed().toStdString(), 2);
   if (!fen || *fen <= 0) {

@@ -27,8 +27,11 @@ struct PlannerDialogs {
   std::function<bool(QWidget* parent, const QString& path)> overwrite_changed;
   // The print preview of `printout`, from which the user prints or saves a PDF.
   std::function<void(QWidget* parent, const PlanPrintout& printout)> print;
-  // A monthly budget in fen; nullopt cancels.
-  std::function<std::optional<std::int64_t>(QWidget* parent, const QString& title)> budget;
+  // A monthly budget in fen, asked under `note` (what the answer assumes; may be empty); nullopt
+  // cancels.
+  std::function<std::optional<std::int64_t>(QWidget* parent, const QString& title,
+                                            const QString& note)>
+      budget;
 };
 void SetPlannerDialogs(PlannerDialogs dialogs);
 
@@ -40,7 +43,9 @@ SaveChoice AskSavePlan(QWidget* parent, const QString& name);
 bool AskOverwriteChanged(QWidget* parent, const QString& path);
 // The preview paints its pages with a progress window that can stop it.
 void ShowPlanPrintPreview(QWidget* parent, const PlanPrintout& printout);
-// Asks for a monthly budget in 元; nullopt when the user cancels or types no amount (said so).
-std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title);
+// Asks for a monthly budget in 元, with `note` above the field when there is one; nullopt when
+// the user cancels or types no amount (said so).
+std::optional<std::int64_t> AskBudget(QWidget* parent, const QString& title,
+                                      const QString& note = {});
 
 }  // namespace gjj

@@ -1,6 +1,7 @@
 #include "PlannerRates.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdlib>
 #include <variant>
 
@@ -25,18 +26,22 @@ std::vector<plan::RateLayer> PlannerRates::StandardLayers() {
 }
 
 void PlannerRates::reload() {
-  auto read = plan::ReadRateLayers(layers_, plan::FileKinds::kRegularOnly);
-  if (auto* layered = std::get_if<plan::LayeredRates>(&read)) {
-    table_ = std::move(layered->table);
-    latest_ = layered->latest;
-    problem_.clear();
-    ++version_;
-  } else {
-    // The last good table stays: a broken user file should not take every rate away.
-    problem_ =
-        QString::fromStdString(plan::RateLayerErrorText(std::get<plan::RateLayerError>(read)));
-  }
+  stamps_ = StampLayers(layers_);
+  auto read = plan::ReadRateLayers(layers_, FileKinds::kRegularOnly, BadLayers::kLeaveOut);
+  // Left out, never stopped at: a broken user file must not take the shipped rates away.
+  auto& layered = std::get<plan::LayeredRates>(read);
+  QStringList problems;
+  for (const plan::RateLayerError& error : layered.left_out)
+    problems << QString::fromStdString(plan::RateLayerErrorText(error));
+  problem_ = problems.join(u'；');
+  if (version_ == 0 || layered.table != table_ || layered.latest != latest_) ++version_;
+  table_ = std::move(layered.table);
+  latest_ = layered.latest;
   emit changed();
+}
+
+void PlannerRates::refresh() {
+  if (StampLayers(layers_) != stamps_) reload();
 }
 
 QString PlannerRates::KnownUntilText() const {

@@ -340,9 +340,11 @@ void PlannerWindow::SetCurrentScenario(int index) {
 }
 
 void PlannerWindow::Recalculate(int index) {
+  rates_->refresh();
   PlanOutcome& outcome = At(index).outcome;
   outcome = EvaluatePlan(Document(index).Plan(), rates_->Table());
   outcome.rates_note = rates_->KnownUntilText();
+  outcome.rates_problem = rates_->Problem();
   outcome.rates_version = rates_->Version();
   // Once every scenario has been recalculated with the new table there is nothing to offer.
   if (!AnyOnOlderRates()) results_->HideRatesOffer();
@@ -366,7 +368,7 @@ void PlannerWindow::ShowCurrent() {
   const PlanOutcome& outcome = Outcome(current_);
   const QDate today = PlannerToday();
   editor_->ShowOutcome(outcome, today);
-  results_->SetRatesNote(outcome.rates_note);
+  results_->SetRatesNote(outcome.rates_note, outcome.rates_problem);
   if (editor_->HasInputErrors()) {
     results_->SetStale(true, QStringLiteral("请改正标红的输入"));
   } else if (!outcome.Ok()) {
@@ -433,7 +435,11 @@ void PlannerWindow::ShowAfford() {
   if (afford_ == nullptr) {
     auto* dialog = new AffordDialog(
         [this] {
-          return AffordRates{&rates_->Table(), rates_->Problem()};
+          // A layer left out is named on the planner's rates line; the dialog computes with the
+          // layers below it, and refuses only when no rate could be read at all.
+          rates_->refresh();
+          const bool none = !rates_->Table().KnownUntil();
+          return AffordRates{&rates_->Table(), none ? rates_->Problem() : QString()};
         },
         quota_layers_, PlannerToday(), this);
     connect(dialog, &AffordDialog::planAsked, this,
@@ -451,41 +457,34 @@ void PlannerWindow::SolvePart(int index, bool months) {
   const plan::Plan& plan = Current().Plan();
   if (index < 0 || index >= static_cast<int>(plan.parts.size())) return;
   const plan::Part part = plan.parts[static_cast<std::size_t>(index)];
-  const auto budget =
-      AskBudget(this, months ? QStringLiteral("月供 → 期限") : QStringLiteral("月供 → 金额"));
+  const QString title = months ? QStringLiteral("月供 → 期限") : QStringLiteral("月供 → 金额");
+  // The solver's first payment has a whole month's interest; by days, period 1 is charged for
+  // its days, which differ from a month when the first due date is not a month after payout.
+  const QString assumption =
+      plan.accrual == plan::Accrual::Bank
+          ? QStringLiteral(
+                "按整月利息计算首期月供；本方案按天计息，首期不足或超过一个月时，"
+                "实际首期月供以计算结果为准")
+          : QString();
+  const auto budget = AskBudget(this, title, assumption);
   if (!budget) return;
-  const plan::RateTable& table = rates_->Table();
-  const auto rate = plan::FirstRate(part.rate, part.months, plan.start, table);
-  if (!rate) {
-    TellPlanner(this, QStringLiteral("利率表中没有 %1 时的利率，无法求解")
-                          .arg(QString::fromStdString(plan::DateText(plan.start))));
+  const auto solved =
+      plan::SolvePart(part, plan.start, *budget,
+                      months ? plan::Unknown::kMonths : plan::Unknown::kAmount, rates_->Table());
+  if (const auto* failure = std::get_if<plan::SolveFailure>(&solved)) {
+    TellPlanner(this, SolveFailureText(*failure));
     return;
   }
-  const QString budget_text = QString::fromStdString(plan::FenText(*budget));
-  if (!months) {
-    const plan::Fen amount = plan::SolveAmount(*budget, part.months, part.method, *rate);
-    if (amount <= 0) {
-      TellPlanner(this, QStringLiteral("每月 %1 元不够 %2 个月还 1000 元的贷款")
-                            .arg(budget_text)
-                            .arg(part.months));
-      return;
-    }
-    Current().Edit(QStringLiteral("月供 → 金额"), {}, [&](plan::Plan& p) {
-      p.parts[static_cast<std::size_t>(index)].amount = amount;
-    });
+  const plan::Part& answer = std::get<plan::SolvedPart>(solved).part;
+  if (answer.amount <= 0) {
+    TellPlanner(this, QStringLiteral("每月 %1 元不够 %2 个月还 %3 元的贷款")
+                          .arg(QString::fromStdString(plan::FenText(*budget)))
+                          .arg(part.months)
+                          .arg(QString::fromStdString(plan::FenText(plan::kDefaultAmountStep))));
     return;
   }
-  const auto term = plan::SolveMonths(part.amount, *budget, part.method, [&](int m) {
-    return plan::FirstRate(part.rate, m, plan.start, table).value_or(*rate);
-  });
-  if (!term) {
-    TellPlanner(this,
-                QStringLiteral("1 至 1200 个月中没有月供不超过 %1 元的期限").arg(budget_text));
-    return;
-  }
-  Current().Edit(QStringLiteral("月供 → 期限"), {}, [&](plan::Plan& p) {
-    p.parts[static_cast<std::size_t>(index)].months = term->months;
-  });
+  Current().Edit(title, {},
+                 [&](plan::Plan& p) { p.parts[static_cast<std::size_t>(index)] = answer; });
 }
 
 int PlannerWindow::ScenarioHolding(const QString& path) const {

@@ -81,7 +81,7 @@ class PlannerWindow : public QMainWindow {
   // 能贷多少: the dialog for a household (one per window), its answer opened as a scenario.
   void ShowAfford();
   // Where 能贷多少 reads the quota table (the standard layers unless set).
-  void SetQuotaLayers(std::vector<plan::RateLayer> layers) { quota_layers_ = std::move(layers); }
+  void SetQuotaLayers(std::vector<DataLayer> layers) { quota_layers_ = std::move(layers); }
   // 月供 → 金额 or 月供 → 期限 for part `index` of the current scenario, as one edit.
   void SolvePart(int index, bool months);
 
@@ -144,7 +144,7 @@ class PlannerWindow : public QMainWindow {
   QAction* redo_action_ = nullptr;
   QMenu* recent_menu_ = nullptr;
   QString last_export_path_;
-  std::vector<plan::RateLayer> quota_layers_;
+  std::vector<DataLayer> quota_layers_;
   QPointer<AffordDialog> afford_;
 };
 

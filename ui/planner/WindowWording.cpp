@@ -200,4 +200,26 @@ QString WindowFileWording(const plan::FieldError& error) {
   return error.rule == Rule::kNewerVersion ? WindowWording(error) : FileWords(error);
 }
 
+QString SolveFailureText(const plan::SolveFailure& failure) {
+  const QString start = QString::fromStdString(plan::DateText(failure.start));
+  using Kind = plan::SolveFailure::Kind;
+  switch (failure.kind) {
+    case Kind::kNoRate:
+      return QStringLiteral("利率表中没有 %1 适用于 %2 个月期限的利率，无法求解")
+          .arg(start)
+          .arg(failure.months);
+    case Kind::kRateOverCap:
+      return QStringLiteral("利率表在 %1 适用于 %2 个月期限的利率是 %3%，超过 100%，无法求解")
+          .arg(start)
+          .arg(failure.months)
+          .arg(QString::fromStdString(plan::RateText(failure.rate)));
+    case Kind::kNoTermFits:
+      break;
+  }
+  return QStringLiteral("%1中没有月供不超过 %2 元的期限")
+      .arg(failure.whole_years ? QStringLiteral("1 至 %1 年").arg(rules::kMaxMonths / 12)
+                               : QStringLiteral("1 至 %1 个月").arg(rules::kMaxMonths))
+      .arg(QString::fromStdString(plan::FenText(failure.budget)));
+}
+
 }  // namespace gjj

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "gjj/plan/PlanSolvers.h"
 #include "gjj/planfile/FieldError.h"
 
 namespace gjj {
@@ -18,5 +19,8 @@ QString WindowFileWording(const plan::FieldError& error);
 
 // "名称最多 100 个字符": the limit of a plan's name, as the name field and the checks say it.
 QString NameLengthText();
+
+// Why the part editor's 月供 → 金额 / 月供 → 期限 found no answer.
+QString SolveFailureText(const plan::SolveFailure& failure);
 
 }  // namespace gjj

@@ -7,7 +7,6 @@
 
 #include "AtomicFile.h"
 #include "CsvText.h"
-#include "FileErrors.h"
 #include "ScheduleExport.h"
 #include "ScheduleModel.h"
 #include "ScheduleRows.h"
@@ -113,18 +112,6 @@ CsvExportResult WriteBlocks(const std::function<QString(const QByteArray&)>& wri
 }
 
 }  // namespace
-
-CsvExportResult WriteCsvRows(QFileDevice& out, const QByteArray& head, std::int64_t rows,
-                             const std::function<QByteArray(std::int64_t row)>& row,
-                             const CsvProgressFn& progress) {
-  const auto write = [&out](const QByteArray& bytes) {
-    return WriteWhole(out, bytes.constData(), bytes.size()) ? QString() : FileErrorText(out);
-  };
-  CsvExportResult result = WriteBlocks(write, head, rows, row, progress);
-  if (result.status == CsvExportResult::kSaved && !out.flush())
-    return {CsvExportResult::kFailed, FileErrorText(out)};
-  return result;
-}
 
 CsvExportResult WriteCsvFile(const QString& path, const QByteArray& head, std::int64_t rows,
                              const std::function<QByteArray(std::int64_t row)>& row,

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -37,12 +36,6 @@ struct CsvExportResult {
   Status status = kFailed;
   QString error;  // why it failed, for the user
 };
-
-// Writes `head`, then row(0) .. row(rows - 1), to `out`, an open device, in large blocks. A failure
-// says why in Chinese; nothing is removed (WriteCsvFile does that).
-CsvExportResult WriteCsvRows(QFileDevice& out, const QByteArray& head, std::int64_t rows,
-                             const std::function<QByteArray(std::int64_t row)>& row,
-                             const CsvProgressFn& progress = {});
 
 // Writes `head`, then row(0) .. row(rows - 1), to `path` through a temporary file in the same
 // folder that replaces `path` only once complete: a cancelled or failed write leaves no file

@@ -1,24 +1,30 @@
 #include "gjj/plan/PlanDefaults.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gjj/plan/DueCalendar.h"
 #include "gjj/plan/PlanLimits.h"
 
 namespace gjj::plan::defaults {
 
-Plan NewPlan(Date today) {
+Plan NewPlan(Date start, std::vector<Part> parts, std::string name) {
   Plan plan;
-  plan.start = today;
+  plan.name = std::move(name);
+  plan.start = start;
   plan.accrual = Accrual::Bank;
+  plan.parts = std::move(parts);
+  return plan;
+}
+
+Plan NewPlan(Date today) {
   Part part;
   part.kind = PartKind::Provident;
   part.amount = Fen{600'000} * 100;
   part.months = 360;
   part.method = Method::Installment;
   part.rate = ProvidentRate{Home::First};
-  plan.parts.push_back(part);
-  return plan;
+  return NewPlan(today, {part});
 }
 
 Part NewPart() {

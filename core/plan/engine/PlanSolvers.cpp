@@ -146,4 +146,61 @@ std::optional<Rate> SolveRate(Fen amount, int months, Method method, Fen payment
   return Rate{LargestFitting(0, rules::kMaxRateE4, fits)};
 }
 
+std::variant<Rate, SolveFailure> RateToSolve(const RateModel& model, int months, Date start,
+                                             const RateTable& rates) {
+  SolveFailure failure;
+  failure.start = start;
+  failure.months = months;
+  const auto rate = FirstRate(model, months, start, rates);
+  if (!rate) return failure;  // kNoRate
+  if (rate->e4 > rules::kMaxRateE4) {
+    failure.kind = SolveFailure::Kind::kRateOverCap;
+    failure.rate = *rate;
+    return failure;
+  }
+  return *rate;
+}
+
+std::variant<SolvedPart, SolveFailure> SolvePart(const Part& part, Date start, Fen budget,
+                                                 Unknown unknown, const RateTable& rates,
+                                                 SolveSettings settings) {
+  const auto rate_for = [&](int months) { return RateToSolve(part.rate, months, start, rates); };
+  SolvedPart solved;
+  solved.part = part;
+  if (unknown == Unknown::kAmount) {
+    auto rate = rate_for(part.months);
+    if (auto* failure = std::get_if<SolveFailure>(&rate)) return *failure;
+    solved.rate = std::get<Rate>(rate);
+    solved.part.amount = SolveAmount(budget, part.months, part.method, solved.rate, settings.step);
+    solved.payment = FirstPayment(solved.part.amount, part.months, part.method, solved.rate);
+    if (solved.part.amount + settings.step <= kMaxSolvedAmount)
+      solved.next_payment =
+          FirstPayment(solved.part.amount + settings.step, part.months, part.method, solved.rate);
+    return solved;
+  }
+  const int unit = settings.whole_years ? 12 : 1;
+  std::vector<Rate> term_rates(rules::kMaxMonths + 1);
+  for (int months = unit; months <= rules::kMaxMonths; months += unit) {
+    auto rate = rate_for(months);
+    if (auto* failure = std::get_if<SolveFailure>(&rate)) return *failure;
+    term_rates[static_cast<std::size_t>(months)] = std::get<Rate>(rate);
+  }
+  const auto term = SolveMonths(
+      part.amount, budget, part.method,
+      [&](int months) { return term_rates[static_cast<std::size_t>(months)]; },
+      settings.whole_years);
+  if (!term) {
+    SolveFailure failure;
+    failure.kind = SolveFailure::Kind::kNoTermFits;
+    failure.start = start;
+    failure.budget = budget;
+    failure.whole_years = settings.whole_years;
+    return failure;
+  }
+  solved.part.months = term->months;
+  solved.rate = term_rates[static_cast<std::size_t>(term->months)];
+  solved.payment = term->payment;
+  return solved;
+}
+
 }  // namespace gjj::plan

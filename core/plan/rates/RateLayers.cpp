@@ -1,12 +1,11 @@
 #include "gjj/rates/RateLayers.h"
 
-#include <cerrno>
-#include <system_error>
+#include <optional>
 
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/plan/PlanText.h"
 #include "gjj/planfile/PlanFile.h"
 #include "gjj/planfile/PlanWording.h"
-#include "gjj/rates/TextFile.h"
 
 namespace gjj::plan {
 
@@ -41,18 +40,12 @@ std::string LatestEntryNote(const LatestEntry& latest) {
 }
 
 std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<RateLayer>& layers,
-                                                          FileKinds kinds) {
+                                                          FileKinds kinds, BadLayers bad) {
   LayeredRates result;
-  for (const RateLayer& layer : layers) {
-    auto text = ReadTextFile(layer.path, kMaxFileBytes, kinds);
-    if (const auto* problem = std::get_if<FileProblem>(&text)) {
-      if (layer.optional && (problem->error == ENOENT || problem->error == ENOTDIR)) continue;
-      return RateLayerError{layer.path,
-                            FieldError{.rule = Rule::kUnreadable, .text = problem->reason}};
-    }
-    auto table = ReadRateFile(std::get<std::string>(text));
-    if (auto* error = std::get_if<FieldError>(&table))
-      return RateLayerError{layer.path, std::move(*error)};
+  const auto use = [&](const RateLayer& layer,
+                       const std::string& text) -> std::optional<FieldError> {
+    auto table = ReadRateFile(text);
+    if (auto* error = std::get_if<FieldError>(&table)) return std::move(*error);
     const RateTable& read = std::get<RateTable>(table);
     // Equal dates: the upper layer's entry is the one in force.
     if (const auto until = read.KnownUntil();
@@ -60,23 +53,18 @@ std::variant<LayeredRates, RateLayerError> ReadRateLayers(const std::vector<Rate
       result.latest = LatestEntry{*until, layer.kind};
     result.table = MergeRates(result.table, read);
     result.read.push_back(layer);
+    return std::nullopt;
+  };
+  const auto unreadable = [](const FileProblem& problem) {
+    return FieldError{.rule = Rule::kUnreadable, .text = problem.reason};
+  };
+  for (auto& problem :
+       ReadLayers<FieldError>(layers, rules::kMaxFileBytes, kinds, bad, use, unreadable)) {
+    RateLayerError error{std::move(problem.path), std::move(problem.problem)};
+    if (bad == BadLayers::kStop) return error;
+    result.left_out.push_back(std::move(error));
   }
   return result;
-}
-
-std::filesystem::path XdgFolder(const char* value, const char* home,
-                                const std::filesystem::path& fallback) {
-  if (value != nullptr && std::filesystem::path(value).is_absolute()) return value;
-  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / fallback;
-  return {};
-}
-
-std::filesystem::path ShippedFile(const std::filesystem::path& program_dir,
-                                  const std::filesystem::path& installed, std::string_view name) {
-  const std::filesystem::path beside = program_dir / ".." / "share" / "gjj" / name;
-  std::error_code ec;
-  return !program_dir.empty() && std::filesystem::exists(beside, ec) ? beside.lexically_normal()
-                                                                     : installed;
 }
 
 std::vector<RateLayer> StandardRateLayers(const std::filesystem::path& program_dir,
@@ -85,12 +73,9 @@ std::vector<RateLayer> StandardRateLayers(const std::filesystem::path& program_d
   std::vector<RateLayer> layers;
   layers.push_back(
       {ShippedFile(program_dir, installed, "rates.json"), false, RateLayerKind::kShipped});
-  const std::filesystem::path data_home =
-      XdgFolder(xdg_data_home, home, std::filesystem::path(".local") / "share");
-  if (!data_home.empty()) {
-    layers.push_back(
-        {data_home / "gjj" / "rates-downloaded.json", true, RateLayerKind::kDownloaded});
-    layers.push_back({data_home / "gjj" / "rates.json", true, RateLayerKind::kUser});
+  if (const std::filesystem::path data = XdgDataFolder(xdg_data_home, home); !data.empty()) {
+    layers.push_back({data / "rates-downloaded.json", true, RateLayerKind::kDownloaded});
+    layers.push_back({data / "rates.json", true, RateLayerKind::kUser});
   }
   return layers;
 }

@@ -556,8 +556,8 @@ TEST(QuotaLayers, UpperLayerMayLeaveTheNationalBlockOut) {
   std::ofstream(dir / "base.json") << kTable;
   std::ofstream(dir / "user.json") << R"({"format": "gjj-quota", "version": 1, "cities": [
     {"name": "丁", "rules": [{"effective": "2024-01-01", "unit": "5000", "sources": []}]}]})";
-  const plan::RateLayer base{dir / "base.json", false, plan::RateLayerKind::kShipped};
-  const plan::RateLayer user{dir / "user.json", true, plan::RateLayerKind::kUser};
+  const DataLayer base{dir / "base.json", false, LayerKind::kShipped};
+  const DataLayer user{dir / "user.json", true, LayerKind::kUser};
   auto read = ReadQuotaLayers({base, user});
   if (auto* e = std::get_if<QuotaLayerError>(&read)) ADD_FAILURE() << QuotaLayerErrorText(*e);
   const QuotaTable& table = std::get<QuotaLayers>(read).table;
@@ -565,17 +565,17 @@ TEST(QuotaLayers, UpperLayerMayLeaveTheNationalBlockOut) {
   ASSERT_NE(table.FindCity("丁"), nullptr);
   EXPECT_NE(table.FindCity("甲"), nullptr);
 
-  auto alone = ReadQuotaLayers({{dir / "user.json", false, plan::RateLayerKind::kGiven}});
+  auto alone = ReadQuotaLayers({{dir / "user.json", false, LayerKind::kGiven}});
   ASSERT_TRUE(std::holds_alternative<QuotaLayerError>(alone));
   const QuotaLayerError& error = std::get<QuotaLayerError>(alone);
   EXPECT_EQ(ToString(error.error.path), "national");
   EXPECT_EQ(QuotaLayerErrorText(error),
-            "报价表 “" + (dir / "user.json").string() + "”：缺少键 “national”");
+            "额度规则表 “" + (dir / "user.json").string() + "”：缺少键 “national”");
   std::filesystem::remove_all(dir);
 }
 
 TEST(ShippedTable, Reads) {
-  auto read = ReadQuotaLayers({{GJJ_SHIPPED_QUOTA, false, plan::RateLayerKind::kShipped}});
+  auto read = ReadQuotaLayers({{GJJ_SHIPPED_QUOTA, false, LayerKind::kShipped}});
   if (auto* e = std::get_if<QuotaLayerError>(&read)) FAIL() << QuotaLayerErrorText(*e);
 }
 

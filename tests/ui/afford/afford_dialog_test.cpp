@@ -72,7 +72,7 @@ class AffordDialogTest : public ::testing::Test {
         [this] {
           return AffordRates{&rates_, QString()};
         },
-        std::vector<plan::RateLayer>{{quota_, false, plan::RateLayerKind::kGiven}},
+        std::vector<DataLayer>{{quota_, false, LayerKind::kGiven}},
         QDate(2024, 6, 1));
   }
   void WriteQuota(const std::string& text) {

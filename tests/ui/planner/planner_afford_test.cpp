@@ -7,6 +7,7 @@
 
 #include "AffordDialog.h"
 #include "gjj/afford/Afford.h"
+#include "gjj/plan/PlanDefaults.h"
 #include "gjj/plan/PlanSolvers.h"
 #include "planner_fixture.h"
 
@@ -41,7 +42,7 @@ class PlannerAfford : public PlannerFixture {
   void SetUp() override {
     PlannerFixture::SetUp();
     quota_path_ = WriteFile(QStringLiteral("quota.json"), kQuota);
-    window_->SetQuotaLayers({{quota_path_.toStdString(), false, plan::RateLayerKind::kGiven}});
+    window_->SetQuotaLayers({{quota_path_.toStdString(), false, LayerKind::kGiven}});
   }
 
   // Opens 能贷多少 from the menu and types the household above.
@@ -127,8 +128,10 @@ TEST_F(PlannerAfford, MakePlanOpensTheAnswersPlanAsAScenario) {
   const afford::Answer answer = Expected(household);
   const plan::Plan expected = afford::AnswerPlan(household, answer);
   ASSERT_EQ(expected.parts.size(), 2u);
-  EXPECT_EQ(Plan().parts, expected.parts);
-  EXPECT_EQ(Plan().start, expected.start);
+  // Made as every new plan is (新建, the calculator's way in): interest by days, as the bank's
+  // bill counts it.
+  EXPECT_EQ(Plan(), plan::defaults::NewPlan(household.start, expected.parts, "能贷多少"));
+  EXPECT_EQ(Plan().accrual, plan::Accrual::Bank);
   EXPECT_EQ(window_->Document(0).Plan().parts, CombinedPlan().parts);
 }
 

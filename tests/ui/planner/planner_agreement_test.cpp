@@ -1,5 +1,6 @@
 // The planner shows the engine's figures and nothing else: on the same plan files, its table,
 // yearly view, summary, copy and CSV export agree to the fen with `gjj-cli plan --format json`.
+#include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include "PlanResultsView.h"
 #include "PlanTableModels.h"
 #include "ScheduleView.h"
+#include "gjj/plan/PlanDefaults.h"
+#include "gjj/plan/PlanText.h"
 #include "gjj/planfile/PlanFile.h"
 #include "planner_fixture.h"
 
@@ -205,6 +208,130 @@ TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
       EXPECT_TRUE(named);
     }
     window_->NewScenario();  // the next file opens beside it
+  }
+}
+
+// The shipped table with one provident rate (first home, up to 5 years) from 2009, before any
+// other: a part paid out in 2010 has a rate for a term of 60 months or less and none beyond.
+class PlannerSolveAgreementTest : public PlannerFixture {
+ protected:
+  void SetUp() override {
+    QFile shipped(QStringLiteral(GJJ_TEST_RATES_PATH));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    json table = json::parse(shipped.readAll().toStdString());
+    auto& le5 = table["series"]["provident_first_le5"];
+    le5.insert(le5.begin(), json::array({"2009-01-01", "3.33"}));
+    rates_path_ = WriteFile(QStringLiteral("rates.json"), table.dump());
+    PlannerFixture::SetUp();
+  }
+  std::vector<DataLayer> Layers() override {
+    return {{rates_path_.toStdString(), false, LayerKind::kGiven}};
+  }
+
+  // `gjj-cli solve` on the same question: its JSON answer, or null when it refused.
+  json Solve(const QStringList& question) {
+    QProcess cli;
+    cli.start(QStringLiteral(GJJ_TEST_CLI_PATH),
+              QStringList{QStringLiteral("solve")} + question +
+                  QStringList{QStringLiteral("--rates"), rates_path_, QStringLiteral("--format"),
+                              QStringLiteral("json")});
+    EXPECT_TRUE(cli.waitForFinished(30000));
+    const json answer = json::parse(cli.readAllStandardOutput().toStdString());
+    EXPECT_EQ(cli.exitCode() == 0, !answer.contains("error")) << answer.dump();
+    return cli.exitCode() == 0 ? answer : json();
+  }
+
+  QString rates_path_;
+};
+
+TEST_F(PlannerSolveAgreementTest, ThePartEditorsSolversAnswerAsTheCommandLine) {
+  using plan::Accrual;
+  struct Case {
+    const char* name;
+    const char* start;
+    plan::Part part;
+    Accrual accrual;
+    plan::Fen budget;
+    QStringList rate;  // the part's rate as `gjj-cli solve` takes it
+  };
+  const plan::Part provident{plan::PartKind::Provident, 100'000'000, 360, plan::Method::Installment,
+                             plan::ProvidentRate{plan::Home::First}};
+  const plan::Part lpr{plan::PartKind::Commercial, 80'000'000, 240, plan::Method::Principal,
+                       plan::LprRate{plan::LprTenor::FiveYear, -3000, plan::Reprice::Anniversary}};
+  const plan::Part fixed{plan::PartKind::Commercial, 50'000'000, 120, plan::Method::Installment,
+                         plan::FixedRate{plan::Rate{49000}}};
+  plan::Part short_provident = provident;
+  short_provident.months = 36;
+  const QStringList first{QStringLiteral("--provident"), QStringLiteral("first")};
+  const Case cases[] = {
+      {"provident", "2025-06-01", provident, Accrual::Bank, 500'000, first},
+      {"lpr",
+       "2024-03-15",
+       lpr,
+       Accrual::Monthly,
+       800'000,
+       {QStringLiteral("--lpr"), QStringLiteral("5y"), QStringLiteral("--spread-bp"),
+        QStringLiteral("-30"), QStringLiteral("--reprice"), QStringLiteral("anniversary")}},
+      {"fixed",
+       "2024-03-15",
+       fixed,
+       Accrual::Bank,
+       530'727,
+       {QStringLiteral("--rate"), QStringLiteral("4.9")}},
+      // Too little for one step of the amount, or for any term.
+      {"small_budget", "2025-06-01", provident, Accrual::Monthly, 100, first},
+      // 36 months have a rate in 2010, 61 months and more have none: the amount is solved, the
+      // term is refused rather than searched with a rate the table does not have.
+      {"term_without_rate", "2010-01-01", short_provident, Accrual::Monthly, 300'000, first},
+      // No rate at all on that day.
+      {"no_rate", "2008-01-01", provident, Accrual::Monthly, 500'000, first},
+  };
+  for (const Case& c : cases) {
+    for (const bool months : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (months ? " months" : " amount"));
+      plan::Plan plan = plan::defaults::NewPlan(Day(c.start), {c.part});
+      plan.accrual = c.accrual;
+      SetPlan(plan);
+      const QString budget = QString::fromStdString(plan::FenText(c.budget));
+      const QString start = QString::fromLatin1(c.start);
+      const QString method = c.part.method == plan::Method::Principal
+                                 ? QStringLiteral("principal")
+                                 : QStringLiteral("installment");
+      const json answer =
+          months ? Solve(QStringList{QStringLiteral("months"), QStringLiteral("--amount"),
+                                     QString::fromStdString(plan::FenText(c.part.amount)),
+                                     QStringLiteral("--budget"), budget, QStringLiteral("--method"),
+                                     method, QStringLiteral("--start"), start} +
+                         c.rate)
+                 : Solve(QStringList{QStringLiteral("amount"), QStringLiteral("--budget"), budget,
+                                     QStringLiteral("--months"), QString::number(c.part.months),
+                                     QStringLiteral("--method"), method, QStringLiteral("--start"),
+                                     start} +
+                         c.rate);
+
+      messages_.clear();
+      budget_notes_.clear();
+      budgets_.push_back(c.budget);
+      Find<QAction>(PartEditorAt(0), months ? "SolveMonths" : "SolveAmount")->trigger();
+      // What the solver assumes is said where the plan counts interest otherwise.
+      ASSERT_EQ(budget_notes_.size(), 1u);
+      EXPECT_EQ(budget_notes_[0].contains(QStringLiteral("按整月利息")),
+                c.accrual == Accrual::Bank);
+
+      const bool answered = !answer.is_null() && (months || answer["amount"] != "0.00");
+      if (!answered) {
+        EXPECT_EQ(Plan(), plan) << "refused by the command line, changed by the window";
+        EXPECT_EQ(messages_.size(), 1u);
+        continue;
+      }
+      EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
+      plan::Part solved = c.part;
+      if (months)
+        solved.months = answer["months"].get<int>();
+      else
+        solved.amount = *plan::ParseScaled(answer["amount"].get<std::string>(), 2);
+      EXPECT_EQ(Plan().parts, std::vector<plan::Part>{solved});
+    }
   }
 }
 

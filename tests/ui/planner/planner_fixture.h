@@ -169,7 +169,9 @@ class PlannerFixture : public RecordingTest {
       return Next(save_paths_, "csv");
     };
     dialogs.message = [this](QWidget*, const QString& text) { messages_.push_back(text); };
-    dialogs.budget = [this](QWidget*, const QString&) -> std::optional<std::int64_t> {
+    dialogs.budget = [this](QWidget*, const QString&,
+                            const QString& note) -> std::optional<std::int64_t> {
+      budget_notes_.push_back(note);
       if (budgets_.empty()) {
         ADD_FAILURE() << "unexpected budget dialog";
         return std::nullopt;
@@ -212,7 +214,9 @@ class PlannerFixture : public RecordingTest {
       return answer;
     });
     rates_ = std::make_unique<PlannerRates>(Layers());
-    ASSERT_TRUE(rates_->Problem().isEmpty()) << rates_->Problem().toStdString();
+    if (!broken_rates_expected_) {
+      ASSERT_TRUE(rates_->Problem().isEmpty()) << rates_->Problem().toStdString();
+    }
     window_ = new PlannerWindow(rates_.get());
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->show();
@@ -233,9 +237,12 @@ class PlannerFixture : public RecordingTest {
     RecordingTest::TearDown();
   }
 
+  // Set before SetUp by a test that opens the window with a layer it must leave out.
+  bool broken_rates_expected_ = false;
+
   // The build tree's table as the shipped one.
-  virtual std::vector<plan::RateLayer> Layers() {
-    return {{GJJ_TEST_RATES_PATH, false, plan::RateLayerKind::kShipped}};
+  virtual std::vector<DataLayer> Layers() {
+    return {{GJJ_TEST_RATES_PATH, false, LayerKind::kShipped}};
   }
 
   QString Next(std::deque<QString>& answers, const char* what) {
@@ -290,6 +297,7 @@ class PlannerFixture : public RecordingTest {
   std::vector<QString> overwrite_asked_;
   std::deque<std::optional<plan::Event>> event_answers_;
   std::deque<std::optional<std::int64_t>> budgets_;  // fen
+  std::vector<QString> budget_notes_;                // what each budget question said
   std::vector<plan::Event> asked_events_;
   std::vector<QString> messages_, asked_;
   std::vector<QString> suggested_;  // where each file dialog was asked to start

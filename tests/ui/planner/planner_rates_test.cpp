@@ -50,7 +50,7 @@ class PlannerRatesTest : public PlannerFixture {
 
   // The standard layers with the build tree's table as the shipped one and a temporary XDG data
   // folder for the downloaded and the user's tables.
-  std::vector<plan::RateLayer> Layers() override {
+  std::vector<DataLayer> Layers() override {
     const std::string xdg = xdg_.filePath(QStringLiteral("data")).toStdString();
     return plan::StandardRateLayers(xdg_.filePath(QStringLiteral("bin")).toStdString(),
                                     GJJ_TEST_RATES_PATH, xdg.c_str(), nullptr);
@@ -202,6 +202,55 @@ TEST_F(PlannerRatesTest, AUserTableThatIsAPipeIsRefusedWithoutWaiting) {
   EXPECT_EQ(window_->Rates().KnownUntilText(), kOldNote);
   EXPECT_EQ(Outcome().result, old_.result);
 }
+
+// The window opened over a user table that cannot be used: garbage, or a pipe in its place.
+class PlannerBrokenUserRatesTest : public PlannerRatesTest,
+                                   public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Pipe() const { return GetParam(); }
+  void SetUp() override {
+    if (Pipe()) {
+      feeder_ = std::make_unique<FifoFeeder>(XdgFile("rates.json"), std::string(kGoodUserTable));
+      ASSERT_TRUE(feeder_->made());
+    } else {
+      Write(XdgFile("rates.json"), "garbage{");
+    }
+    broken_rates_expected_ = true;
+    PlannerRatesTest::SetUp();
+  }
+  static constexpr const char* kGoodUserTable =
+      R"({"format":"gjj-rates","version":1,"series":{"lpr_5y":[["2026-06-22","3.30"]]}})";
+  std::unique_ptr<FifoFeeder> feeder_;
+};
+
+TEST_P(PlannerBrokenUserRatesTest, IsLeftOutAndNamedWhileTheTablesBelowStayInUse) {
+  const QString path = XdgFile("rates.json");
+  // The shipped table computes the plan; the user's file is named with its problem.
+  EXPECT_EQ(window_->Rates().KnownUntilText(), kOldNote);
+  EXPECT_TRUE(PartNote(1).endsWith(kOldNote)) << PartNote(1).toStdString();
+  EXPECT_TRUE(Footer().startsWith(kOldNote)) << Footer().toStdString();
+  EXPECT_TRUE(Footer().contains(QStringLiteral("“") + path + QStringLiteral("”")))
+      << Footer().toStdString();
+  if (Pipe()) {
+    EXPECT_TRUE(Footer().contains(QStringLiteral("管道（FIFO）"))) << Footer().toStdString();
+    EXPECT_FALSE(feeder_->fed());
+  }
+  EXPECT_TRUE(reports_.empty());
+
+  // Mended: the next recalculation reads it, with no restart and no notice of a fetch.
+  feeder_.reset();
+  QFile::remove(path);
+  Write(path, kGoodUserTable);
+  SetPlan(Renamed());
+  ASSERT_TRUE(Outcome().Ok());
+  EXPECT_EQ(Rate2027().e4, OldRate2027().e4 - kLprDrop);
+  EXPECT_TRUE(Footer().startsWith(QStringLiteral("利率表更新至 2026-06-22（用户文件）")))
+      << Footer().toStdString();
+  EXPECT_FALSE(Footer().contains(path)) << Footer().toStdString();
+  EXPECT_TRUE(window_->Rates().Problem().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(GarbageOrPipe, PlannerBrokenUserRatesTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace gjj::ui_test

@@ -242,11 +242,11 @@ TEST_F(CsvExportTest, FailedExportSaysWhyAndLosesNothing) {
   const ScheduleReport report = MakeScheduleReport(panel_);
   const QByteArray old_contents("the file from before\r\n");
 
-  // The folder does not exist.
+  // The folder does not exist: the system's reason, in Chinese.
   const QString missing = PathOf("no such folder/x.csv");
   CsvExportResult result = ExportScheduleCsv(report, missing);
   EXPECT_EQ(result.status, CsvExportResult::kFailed);
-  EXPECT_FALSE(result.error.isEmpty());
+  EXPECT_EQ(result.error, QStringLiteral("文件或文件夹不存在"));
   EXPECT_TRUE(Entries().isEmpty());
 
   // The destination is a folder: nothing can replace it.
@@ -294,15 +294,6 @@ TEST_F(CsvExportTest, ADiskThatFillsDuringALongExportSaysSo) {
   EXPECT_EQ(result.status, CsvExportResult::kFailed);
   EXPECT_EQ(result.error, QStringLiteral("文件太大，超出了系统允许的文件大小"));
   EXPECT_TRUE(Entries().isEmpty());
-
-  // A device with no room at all, through the same writer.
-  QFile full(QStringLiteral("/dev/full"));
-  ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-  result = WriteCsvRows(full, "head\r\n", report.RowCount(), [&report](std::int64_t row) {
-    return ScheduleCsvRow(report, static_cast<std::int32_t>(row));
-  });
-  EXPECT_EQ(result.status, CsvExportResult::kFailed);
-  EXPECT_EQ(result.error, QStringLiteral("磁盘已满，没有剩余空间"));
 }
 
 TEST_F(CsvExportTest, AFailedCalculationLeavesTheReportOfTheRowsShown) {

@@ -1,5 +1,6 @@
 // Rate files: the shipped table, the rejection of bad ones, and the layers that stack them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -383,7 +384,46 @@ TEST_F(RateLayersTest, MissingOptionalLayerIsLeftOutAndAnythingElseFails) {
     EXPECT_EQ(ToString(error.error.path), c.field);
     EXPECT_TRUE(RateLayerErrorText(error).starts_with(c.message_start))
         << RateLayerErrorText(error);
+
+    // A window leaves the same layer out, says the same, and keeps the others.
+    const auto kept = ReadRateLayers(c.layers, FileKinds::kAny, BadLayers::kLeaveOut);
+    ASSERT_TRUE(std::holds_alternative<LayeredRates>(kept));
+    const auto& layered = std::get<LayeredRates>(kept);
+    ASSERT_EQ(layered.left_out.size(), 1u);
+    EXPECT_EQ(RateLayerErrorText(layered.left_out[0]), RateLayerErrorText(error));
+    std::vector<fs::path> others;
+    for (const RateLayer& layer : c.layers)
+      if (layer.path != c.path && layer.path != absent) others.push_back(layer.path);
+    EXPECT_EQ(Paths(layered.read), others);
+    EXPECT_EQ(layered.table.KnownUntil().has_value(), !others.empty());
   }
+}
+
+TEST_F(RateLayersTest, ALayerBelowABadOneStaysAndAPipeIsBadForTheWindow) {
+  const fs::path shipped = Write("shipped.json", kRates);
+  const fs::path garbage = Write("garbage.json", "garbage{");
+  const fs::path fifo = dir_ / "rates.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<RateLayer> layers{{shipped, false, RateLayerKind::kShipped},
+                                      {garbage, true, RateLayerKind::kDownloaded},
+                                      {fifo, true, RateLayerKind::kUser}};
+
+  const auto refused = ReadRateLayers(layers, FileKinds::kRegularOnly);
+  ASSERT_TRUE(std::holds_alternative<RateLayerError>(refused));
+  EXPECT_EQ(std::get<RateLayerError>(refused).path, garbage);
+
+  const auto kept = ReadRateLayers(layers, FileKinds::kRegularOnly, BadLayers::kLeaveOut);
+  ASSERT_TRUE(std::holds_alternative<LayeredRates>(kept));
+  const auto& layered = std::get<LayeredRates>(kept);
+  EXPECT_EQ(Paths(layered.read), std::vector<fs::path>{shipped});
+  ASSERT_TRUE(layered.latest);
+  EXPECT_EQ(LatestEntryNote(*layered.latest), "利率表更新至 2019-11-20（内置）");
+  ASSERT_EQ(layered.left_out.size(), 2u);
+  EXPECT_EQ(layered.left_out[0].path, garbage);
+  // Nobody writes into the pipe: a blocking open or read would never return.
+  EXPECT_EQ(RateLayerErrorText(layered.left_out[1]),
+            "利率表 “" + fifo.string() +
+                "”：无法读取：这是一个管道（FIFO），不是普通文件，只能读取普通文件");
 }
 
 TEST_F(RateLayersTest, StandardLayersAreShippedThenDownloadedThenUser) {

@@ -172,8 +172,9 @@ inline constexpr Fen kPriceStep = 100'000;  // 1,000 yuan
 std::variant<Answer, AffordError> Afford(const Household& household, const QuotaTable& table,
                                          const plan::RateTable& rates);
 
-// The plan of the answer: a provident part at the quota (or the price's provident part) and a
-// commercial part for the rest, on the household's start, months and method.
+// The plan of the answer, made as every new plan is (plan::defaults::NewPlan): a provident part at
+// the quota (or the price's provident part) and a commercial part for the rest, on the household's
+// start, months and method.
 plan::Plan AnswerPlan(const Household& household, const Answer& answer);
 
 }  // namespace gjj::afford

@@ -10,14 +10,14 @@
 #include <variant>
 #include <vector>
 
+#include "DataLayers.h"
 #include "gjj/afford/QuotaFile.h"
-#include "gjj/rates/RateLayers.h"
 
 namespace gjj::afford {
 
 struct QuotaLayers {
   QuotaTable table;
-  std::vector<plan::RateLayer> read;  // the layers read, lowest first
+  std::vector<DataLayer> read;  // the layers read, lowest first
 };
 
 struct QuotaLayerError {
@@ -25,21 +25,21 @@ struct QuotaLayerError {
   AffordError error;
 };
 
-// "报价表 “/x/quota.json”：…", without the field path (its callers name the field).
+// "额度规则表 “/x/quota.json”：…", without the field path (its callers name the field).
 std::string QuotaLayerErrorText(const QuotaLayerError& error);
 
 QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay);
 
-std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(
-    const std::vector<plan::RateLayer>& layers, plan::FileKinds kinds = plan::FileKinds::kAny);
+std::variant<QuotaLayers, QuotaLayerError> ReadQuotaLayers(const std::vector<DataLayer>& layers,
+                                                           FileKinds kinds = FileKinds::kAny);
 
 // Where the build installs the shipped table (<datadir>/gjj/quota.json).
 extern const char* const kInstalledQuotaPath;
 
 // The shipped table (<program_dir>/../share/gjj/quota.json when that exists, else `installed`),
 // then the optional $XDG_DATA_HOME/gjj/quota.json (else ~/.local/share), left out without a home.
-std::vector<plan::RateLayer> StandardQuotaLayers(const std::filesystem::path& program_dir,
-                                                 const std::filesystem::path& installed,
-                                                 const char* xdg_data_home, const char* home);
+std::vector<DataLayer> StandardQuotaLayers(const std::filesystem::path& program_dir,
+                                           const std::filesystem::path& installed,
+                                           const char* xdg_data_home, const char* home);
 
 }  // namespace gjj::afford

@@ -2,12 +2,20 @@
 // values. The user changes them all; they are here so that the window only asks for them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "gjj/plan/PlanTypes.h"
 
 namespace gjj::plan::defaults {
 
-// A new plan paid out `today`: one provident-fund part, first home, of 600,000.00 yuan over 360
-// months in equal installments, its interest counted by days as the bank's bill counts it.
+// Every new plan, however it is made (the planner's 新建, the calculator's inputs, a borrowing
+// answer): paid out on `start`, with `parts`, its interest counted by days as the bank's bill
+// counts it, due dates on the payout day's day of the month.
+Plan NewPlan(Date start, std::vector<Part> parts, std::string name = {});
+
+// The planner's 新建, paid out `today`: one provident-fund part, first home, of 600,000.00 yuan
+// over 360 months in equal installments.
 Plan NewPlan(Date today);
 
 // A part added beside the ones there are: a commercial loan of 1,000,000.00 yuan over 360

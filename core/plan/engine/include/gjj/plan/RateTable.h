@@ -41,6 +41,7 @@ struct RateSource {
 struct RateTable {
   std::array<std::vector<RateEntry>, kSeriesCount> series;  // indexed by Series, sorted by date
   std::vector<RateSource> sources;
+  friend bool operator==(const RateTable&, const RateTable&) = default;
 
   // The entry with the latest effective date <= day, if any.
   std::optional<Rate> InForce(Series s, Date day) const;

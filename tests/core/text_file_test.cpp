@@ -1,5 +1,5 @@
-// Whole files read for plans and rate tables: what a window refuses to read (anything that could
-// make it wait) and what the command line still reads (pipes such as <(...)).
+// Whole data files: what a window refuses to read (anything that could make it wait) and what the
+// command line still reads (pipes such as <(...)).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,13 +11,14 @@
 #include <string>
 #include <thread>
 
-#include "gjj/rates/RateLayers.h"
-#include "gjj/rates/TextFile.h"
+#include "TextFile.h"
 
-namespace gjj::plan {
+namespace gjj {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 class TextFileTest : public ::testing::Test {
  protected:
@@ -82,14 +83,5 @@ TEST_F(TextFileTest, PipesStillReadForTheCommandLine) {
   EXPECT_EQ(std::get<std::string>(read), "through a pipe");
 }
 
-TEST_F(TextFileTest, ARateLayerThatIsAPipeIsAnErrorForTheWindow) {
-  const fs::path fifo = Fifo("rates.json");
-  const auto result = ReadRateLayers({{fifo, true, RateLayerKind::kUser}}, FileKinds::kRegularOnly);
-  ASSERT_TRUE(std::holds_alternative<RateLayerError>(result));
-  EXPECT_EQ(RateLayerErrorText(std::get<RateLayerError>(result)),
-            "利率表 “" + fifo.string() +
-                "”：无法读取：这是一个管道（FIFO），不是普通文件，只能读取普通文件");
-}
-
 }  // namespace
-}  // namespace gjj::plan
+}  // namespace gjj

@@ -1,17 +1,12 @@
-// Reading a plan or rate file whole, with a cap on its size, so a device or a huge file cannot
-// make the reader hang or run out of memory.
+// Reading a data file whole (a plan, a rate or quota table, a household), with a cap on its size,
+// so a device or a huge file cannot make the reader hang or run out of memory.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <variant>
 
-#include "gjj/plan/PlanLimits.h"
-
-namespace gjj::plan {
-
-// The largest plan or rate file read.
-inline constexpr std::size_t kMaxFileBytes = rules::kMaxFileBytes;
+namespace gjj {
 
 struct FileProblem {
   int error = 0;       // errno, or kNotRegularFile
@@ -33,4 +28,4 @@ std::variant<std::string, FileProblem> ReadTextFile(const std::filesystem::path&
 // The same from an open descriptor (standard input).
 std::variant<std::string, FileProblem> ReadTextFd(int fd, std::size_t limit);
 
-}  // namespace gjj::plan
+}  // namespace gjj

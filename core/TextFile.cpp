@@ -1,4 +1,4 @@
-#include "gjj/rates/TextFile.h"
+#include "TextFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "SystemErrors.h"
 
-namespace gjj::plan {
+namespace gjj {
 namespace {
 
 FileProblem Problem(int error) {
@@ -88,4 +88,4 @@ std::variant<std::string, FileProblem> ReadTextFile(const std::filesystem::path&
   return result;
 }
 
-}  // namespace gjj::plan
+}  // namespace gjj
