@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -248,6 +249,12 @@ void DateField::ShowCalendar() {
   connect(calendar, &QCalendarWidget::activated, this, take);
   calendar->move(mapToGlobal(QPoint(0, height())));
   calendar->show();
+}
+
+QLabel* Caption(QWidget* parent, const char* text) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
 }
 
 }  // namespace gjj

@@ -10,6 +10,8 @@
 
 class QToolButton;
 
+class QLabel;
+
 namespace gjj {
 
 // The wheel changes `field` only while it has the focus; otherwise the wheel scrolls what holds
@@ -91,6 +93,9 @@ class DecimalField : public SteppedLineEdit {
   QString what_;
   QString unit_;
 };
+
+// A plain-text caption beside a field: a label whose text is never read as markup.
+QLabel* Caption(QWidget* parent, const char* text);
 
 // A date written yyyy-MM-dd, in 1990-01-01..2100-12-31, with a button that opens a calendar.
 class DateField : public QWidget {

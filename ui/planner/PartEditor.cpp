@@ -18,13 +18,17 @@
 #include <utility>
 #include <variant>
 
+#include "BenchmarkRatePage.h"
 #include "EditorFields.h"
 #include "ErrorReport.h"
+#include "FixedRatePage.h"
 #include "LprChoices.h"
+#include "LprRatePage.h"
 #include "MoneyField.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
 #include "PlannerStyle.h"
+#include "ProvidentRatePage.h"
 #include "gjj/plan/Overloaded.h"
 #include "gjj/plan/PlanCaptions.h"
 #include "gjj/plan/PlanLimits.h"
@@ -35,12 +39,6 @@ namespace {
 
 // In the order of the model list.
 enum ModelPage { kFixedPage, kLprPage, kProvidentPage, kBenchmarkPage };
-
-QLabel* Caption(QWidget* parent, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
 
 WholeNumberField* MakeWhole(QWidget* parent, int low, int high, const char* what,
                             const char* unit) {
@@ -212,103 +210,26 @@ void PartEditor::Build() {
   grid->addWidget(model_, row++, 1);
 
   rate_pages_ = new QStackedWidget(this);
-  auto* fixed_page = new QWidget(rate_pages_);
-  auto* fixed_row = new QHBoxLayout(fixed_page);
-  fixed_row->setContentsMargins(0, 0, 0, 0);
-  fixed_rate_ = new QLineEdit(fixed_page);
-  fixed_rate_->setMaximumWidth(100);
-  fixed_row->addWidget(fixed_rate_);
-  fixed_row->addWidget(Caption(fixed_page, "%（年利率）"));
-  fixed_row->addStretch();
-
-  auto* lpr_page = new QWidget(rate_pages_);
-  auto* lpr_grid = new QGridLayout(lpr_page);
-  lpr_grid->setContentsMargins(0, 0, 0, 0);
-  lpr_ = new LprChoices(lpr_page, LprChoices::RepriceAs::kButtons, true);
-  tenor_ = lpr_->TenorBox();
-  SetTextColour(tenor_, kPlannerMaroon);
-  spread_ = new DecimalField(-plan::rules::kMaxSpreadE4, plan::rules::kMaxSpreadE4,
-                             plan::rules::kSpreadDecimals, true, QStringLiteral("加点"),
-                             QStringLiteral("基点"), lpr_page);
-  spread_->setMaximumWidth(80);
-  QLabel* spread_label = Caption(lpr_page, "加点：");
-  auto* spread_row = new QHBoxLayout;
-  spread_row->addWidget(spread_);
-  spread_row->addWidget(Caption(lpr_page, "基点"));
-  lpr_grid->addWidget(tenor_, 0, 0);
-  lpr_grid->addWidget(spread_label, 0, 1);
-  lpr_grid->addLayout(spread_row, 0, 2);
-  reprice_january_ = lpr_->RepriceButton(plan::Reprice::January);
-  reprice_anniversary_ = lpr_->RepriceButton(plan::Reprice::Anniversary);
-  QLabel* reprice_label = Caption(lpr_page, "重定价：");
-  lpr_grid->addWidget(reprice_label, 1, 0);
-  lpr_grid->addWidget(reprice_january_, 1, 1);
-  lpr_grid->addWidget(reprice_anniversary_, 1, 2);
-  cycle_ = lpr_->CycleBox();
-  SetTextColour(cycle_, kPlannerMaroon);
-  QLabel* cycle_label = Caption(lpr_page, "重定价周期：");
-  lpr_grid->addWidget(cycle_label, 2, 0);
-  lpr_grid->addWidget(cycle_, 2, 1);
-  cycle_label->setBuddy(cycle_);
-  cycle_->setAccessibleName(QStringLiteral("LPR 重定价周期"));
-  cycle_->setAccessibleDescription(cycle_->accessibleName());
-  spread_label->setBuddy(spread_);
-  spread_->setAccessibleName(QStringLiteral("LPR 加点（基点）"));
-  // List boxes without a label of their own say what they are in their description: on Linux
-  // a list box's name is its current item.
-  tenor_->setAccessibleName(QStringLiteral("LPR 期限"));
-  tenor_->setAccessibleDescription(tenor_->accessibleName());
-  reprice_january_->setAccessibleDescription(QStringLiteral("LPR 重定价日"));
-  reprice_anniversary_->setAccessibleDescription(QStringLiteral("LPR 重定价日"));
-
-  auto* provident_page = new QWidget(rate_pages_);
-  auto* provident_row = new QHBoxLayout(provident_page);
-  provident_row->setContentsMargins(0, 0, 0, 0);
-  home_ = new QComboBox(provident_page);
-  home_->addItem(QStringLiteral("首套住房"));
-  home_->addItem(QStringLiteral("二套住房"));
-  SetTextColour(home_, kPlannerMaroon);
-  home_->setAccessibleName(QStringLiteral("公积金利率：首套或二套住房"));
-  home_->setAccessibleDescription(home_->accessibleName());
-  provident_row->addWidget(home_);
-  provident_row->addStretch();
-
-  rate_pages_->addWidget(fixed_page);
-  rate_pages_->addWidget(lpr_page);
-  rate_pages_->addWidget(provident_page);
-
-  // 基准利率 × 倍数: the factor as typed, exactly, and when the rate resets.
-  auto* benchmark_page = new QWidget(rate_pages_);
-  auto* benchmark_grid = new QGridLayout(benchmark_page);
-  benchmark_grid->setContentsMargins(0, 0, 0, 0);
-  factor_ = new DecimalField(plan::rules::kMinFactorE2, plan::rules::kMaxFactorE2,
-                             plan::rules::kFactorDecimals, false, QStringLiteral("倍数"),
-                             QStringLiteral("倍"), benchmark_page);
-  factor_->setMaximumWidth(80);
-  QLabel* factor_label = Caption(benchmark_page, "倍数：");
-  auto* factor_row = new QHBoxLayout;
-  factor_row->addWidget(factor_);
-  factor_row->addWidget(Caption(benchmark_page, "× 5 年以上贷款基准利率"));
-  factor_row->addStretch();
-  benchmark_grid->addWidget(factor_label, 0, 0);
-  benchmark_grid->addLayout(factor_row, 0, 1, 1, 2);
-  benchmark_january_ = new QRadioButton(QStringLiteral("每年 1 月 1 日"), benchmark_page);
-  benchmark_anniversary_ = new QRadioButton(QStringLiteral("贷款周年日"), benchmark_page);
-  auto* benchmark_group = new QButtonGroup(benchmark_page);
-  benchmark_group->addButton(benchmark_january_);
-  benchmark_group->addButton(benchmark_anniversary_);
-  QLabel* benchmark_reprice_label = Caption(benchmark_page, "重定价：");
-  benchmark_grid->addWidget(benchmark_reprice_label, 1, 0);
-  benchmark_grid->addWidget(benchmark_january_, 1, 1);
-  benchmark_grid->addWidget(benchmark_anniversary_, 1, 2);
-  benchmark_grid->setColumnStretch(3, 1);
-  benchmark_grid->setRowStretch(2, 1);  // its rows at the top, as the LPR page's
-  factor_label->setBuddy(factor_);
-  factor_->setAccessibleName(QStringLiteral("基准利率倍数"));
-  benchmark_reprice_label->setBuddy(benchmark_january_);
-  benchmark_january_->setAccessibleDescription(QStringLiteral("基准利率重定价日"));
-  benchmark_anniversary_->setAccessibleDescription(QStringLiteral("基准利率重定价日"));
-  rate_pages_->addWidget(benchmark_page);
+  fixed_page_ = new FixedRatePage(rate_pages_);
+  lpr_page_ = new LprRatePage(rate_pages_);
+  provident_page_ = new ProvidentRatePage(rate_pages_);
+  benchmark_page_ = new BenchmarkRatePage(rate_pages_);
+  fixed_rate_ = fixed_page_->Rate();
+  lpr_ = lpr_page_->Choices();
+  tenor_ = lpr_page_->Tenor();
+  spread_ = lpr_page_->Spread();
+  reprice_january_ = lpr_page_->RepriceJanuary();
+  reprice_anniversary_ = lpr_page_->RepriceAnniversary();
+  cycle_ = lpr_page_->Cycle();
+  home_ = provident_page_->Home();
+  factor_ = benchmark_page_->Factor();
+  benchmark_january_ = benchmark_page_->January();
+  benchmark_anniversary_ = benchmark_page_->Anniversary();
+  // In the order of the model list.
+  for (QWidget* page :
+       {static_cast<QWidget*>(fixed_page_), static_cast<QWidget*>(lpr_page_),
+        static_cast<QWidget*>(provident_page_), static_cast<QWidget*>(benchmark_page_)})
+    rate_pages_->addWidget(page);
   grid->addWidget(rate_pages_, row++, 1);
 
   rate_now_ = new RateNowLabel(this);
@@ -354,10 +275,8 @@ void PartEditor::Build() {
   years_->setAccessibleName(QStringLiteral("期限（年）"));
   months_->setAccessibleName(QStringLiteral("期限（另加月数）"));
   TieLabel(model_label, model_);
-  fixed_rate_->setAccessibleName(QStringLiteral("固定年利率（%）"));
   installment_->setAccessibleDescription(method_label->text());
   principal_->setAccessibleDescription(method_label->text());
-  reprice_label->setBuddy(reprice_january_);
 
   connect(kind_, &QComboBox::activated, this, GuardedSlot([this] {
             const auto chosen =
@@ -401,7 +320,7 @@ void PartEditor::Build() {
   for (auto* button : {benchmark_january_, benchmark_anniversary_})
     connect(button, &QRadioButton::clicked, this, chosen(&PartEditor::BenchmarkEdited));
   connect(home_, &QComboBox::activated, this, GuardedSlot([this] {
-            const auto chosen = home_->currentIndex() == 0 ? plan::Home::First : plan::Home::Second;
+            const auto chosen = provident_page_->Chosen();
             Change(QStringLiteral("更改公积金利率"), {},
                    [&](plan::Part& p) { p.rate = plan::ProvidentRate{chosen}; });
           }));
@@ -544,22 +463,15 @@ void PartEditor::FixedRateEdited() {
 }
 
 void PartEditor::LprEdited() {
-  const auto spread_e4 = spread_->Value();
-  spread_unparsed_ = !spread_e4;
-  std::optional<plan::RateModel> lpr;
-  if (spread_e4) lpr = lpr_->Rate(*spread_e4);
+  const auto lpr = lpr_page_->Typed();
+  spread_unparsed_ = !lpr;
   ApplyTypedRate(QStringLiteral("更改 LPR 利率"), QStringLiteral("rate.lpr"), spread_, lpr,
                  spread_->Problem());
 }
 
 void PartEditor::BenchmarkEdited() {
-  const auto factor_e2 = factor_->Value();
-  factor_unparsed_ = !factor_e2;
-  std::optional<plan::RateModel> benchmark;
-  if (factor_e2)
-    benchmark = plan::BenchmarkRate{*factor_e2, benchmark_anniversary_->isChecked()
-                                                    ? plan::Reprice::Anniversary
-                                                    : plan::Reprice::January};
+  const auto benchmark = benchmark_page_->Typed();
+  factor_unparsed_ = !benchmark;
   ApplyTypedRate(QStringLiteral("更改基准利率倍数"), QStringLiteral("rate.benchmark"), factor_,
                  benchmark, factor_->Problem());
 }
@@ -584,22 +496,13 @@ void PartEditor::Load(const plan::Part& part, bool can_remove) {
 
   std::visit(plan::Overloaded{
                  [&](const plan::FixedRate& fixed) {
-                   if (!rate_unparsed_ && PercentTextToRate(fixed_rate_->text()) != fixed.annual)
-                     fixed_rate_->setText(RateInputText(fixed.annual));
+                   if (!rate_unparsed_) fixed_page_->Show(fixed);
                  },
-                 [&](const plan::LprRate& lpr) {
-                   lpr_->Show(lpr);
-                   if (!spread_unparsed_) spread_->setValue(lpr.spread_e4);
-                 },
+                 [&](const plan::LprRate& lpr) { lpr_page_->Show(lpr, spread_unparsed_); },
                  [&](const plan::BenchmarkRate& benchmark) {
-                   if (!factor_unparsed_) factor_->setValue(benchmark.factor_e2);
-                   (benchmark.reprice == plan::Reprice::January ? benchmark_january_
-                                                                : benchmark_anniversary_)
-                       ->setChecked(true);
+                   benchmark_page_->Show(benchmark, factor_unparsed_);
                  },
-                 [&](const plan::ProvidentRate& provident) {
-                   home_->setCurrentIndex(provident.home == plan::Home::First ? 0 : 1);
-                 }},
+                 [&](const plan::ProvidentRate& provident) { provident_page_->Show(provident); }},
              part.rate);
   const ModelPage page = PageOf(part.rate);
   if (page != kFixedPage && rate_unparsed_) {

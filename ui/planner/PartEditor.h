@@ -19,11 +19,15 @@ class QToolButton;
 
 namespace gjj {
 
+class BenchmarkRatePage;
 class DecimalField;
+class FixedRatePage;
 class LprChoices;
+class LprRatePage;
 class MoneyField;
 class WholeNumberField;
 class PlanDocument;
+class ProvidentRatePage;
 
 class PartEditor : public QGroupBox {
   Q_OBJECT
@@ -100,8 +104,12 @@ class PartEditor : public QGroupBox {
   QLabel* rate_now_ = nullptr;
   QToolButton* duplicate_ = nullptr;
   QToolButton* remove_ = nullptr;
-  QToolButton* solve_ = nullptr;  // 月供 → 金额, 月供 → 期限
-  QStackedWidget* rate_pages_ = nullptr;
+  QToolButton* solve_ = nullptr;          // 月供 → 金额, 月供 → 期限
+  QStackedWidget* rate_pages_ = nullptr;  // one page per rate model, in the model list's order
+  FixedRatePage* fixed_page_ = nullptr;
+  LprRatePage* lpr_page_ = nullptr;
+  ProvidentRatePage* provident_page_ = nullptr;
+  BenchmarkRatePage* benchmark_page_ = nullptr;
   QLabel* amount_msg_ = nullptr;
   QLabel* term_msg_ = nullptr;
   QLabel* rate_msg_ = nullptr;
