@@ -1,5 +1,9 @@
 // The calculator (one borderless window), or with --plan or a plan file the loan planner.
+#include <malloc.h>
+
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,25 @@ std::vector<std::string> ArgumentsAfterQt() {
   for (qsizetype i = 1; i < all.size(); ++i) args.push_back(all[i].toStdString());
   return args;
 }
+
+// Once the first window has painted, hands back to the system the memory that start-up used and
+// freed (file and picture buffers, parsing scratch) instead of keeping it for later allocations.
+class TrimAfterFirstPaint final : public QObject {
+ public:
+  explicit TrimAfterFirstPaint(QWidget* window) : QObject(window) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // After the paint: the timer runs once the event loop has finished this round.
+      QTimer::singleShot(0, [] { ::malloc_trim(0); });
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -51,6 +74,7 @@ int main(int argc, char** argv) {
     // The planner alone: it deletes itself when closed, which ends the program. The calculator's
     // background check runs here too, so that a newer rate table reaches the open plans.
     auto* planner = new gjj::PlannerWindow;
+    new TrimAfterFirstPaint(planner);
     planner->show();
     if (!command.plan_file.empty())
       gjj::Guarded([&] { planner->OpenFile(QString::fromLocal8Bit(command.plan_file)); });
@@ -58,6 +82,7 @@ int main(int argc, char** argv) {
     std::quick_exit(QApplication::exec());
   }
   gjj::TFrmMain main_window;
+  new TrimAfterFirstPaint(&main_window);
   main_window.show();
   const int rc = QApplication::exec();
   // The update check may still wait on the network or show a box: end at once, as closing the

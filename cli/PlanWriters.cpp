@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -46,7 +47,56 @@ std::string DateOrNull(const std::optional<plan::Date>& d) {
   return d ? JsonString(DateText(*d)) : "null";
 }
 
-std::string JsonRow(const plan::PlanRow& row) {
+std::string Balances(std::span<const Fen> balances) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < balances.size(); ++i) out += (i ? "," : "") + Money(balances[i]);
+  return out + "]";
+}
+
+// What the accounts did on a due date; null before the accounts' first day.
+std::string JsonAccountRow(const plan::AccountsResult& accounts, std::size_t row) {
+  const plan::AccountRow& a = accounts.rows[row];
+  if (!a.counted) return "null";
+  return "{\"paid\":" + Money(a.paid) +
+         MoneyMembers({{"prepaid", a.prepaid}, {"returned", a.returned}, {"cash", a.cash}}) +
+         ",\"balances\":" + Balances(accounts.Balances(row)) + "}";
+}
+
+std::string JsonAccountYear(const plan::AccountYear& y) {
+  return "{\"year\":" + std::to_string(y.year) +
+         MoneyMembers({{"deposits", y.deposits},
+                       {"interest", y.interest},
+                       {"withdrawals", y.withdrawals},
+                       {"cash", y.cash}}) +
+         "}";
+}
+
+std::string JsonAccounts(const PlanResult& result, PlanView view) {
+  const plan::AccountsResult& a = *result.accounts;
+  std::string out = ",\"accounts\":{\"who\":[";
+  for (std::size_t i = 0; i < a.who.size(); ++i) out += (i ? "," : "") + JsonString(a.who[i]);
+  out += "],\"first_day\":" + JsonString(DateText(a.first_day)) +
+         ",\"horizon\":" + JsonString(DateText(a.horizon));
+  if (view.rows && view.yearly) {
+    out += ",\"years\":[";
+    for (std::size_t i = 0; i < a.years.size(); ++i)
+      out += (i ? ",\n" : "\n") + JsonAccountYear(a.years[i]);
+    out += a.years.empty() ? "]" : "\n]";
+  }
+  return out + ",\"total\":{\"loan_interest\":" + Money(result.total.interest) +
+         MoneyMembers({{"interest", a.interest},
+                       {"deposits", a.deposits},
+                       {"paid", a.paid},
+                       {"prepaid", a.prepaid},
+                       {"returned", a.returned},
+                       {"horizon_cash", a.horizon_cash},
+                       {"cash", a.cash}}) +
+         ",\"balances\":" + Balances(a.horizon_balances) +
+         MoneyMembers({{"balance", a.balance}, {"net", a.net}}) + "}}";
+}
+
+std::string JsonRow(const PlanResult& result, std::size_t i) {
+  const plan::PlanRow& row = result.rows[i];
   std::string out = "{\"period\":" + std::to_string(row.period) +
                     ",\"date\":" + JsonString(DateText(row.date)) + ",\"parts\":[";
   for (std::size_t i = 0; i < row.parts.size(); ++i) {
@@ -60,7 +110,9 @@ std::string JsonRow(const plan::PlanRow& row) {
   out += "]" + MoneyMembers({{"payment", row.payment}}) + ",\"events\":[";
   for (std::size_t i = 0; i < row.notes.size(); ++i)
     out += (i ? "," : "") + JsonString(plan::NoteText(row.notes[i]));
-  return out + "]}";
+  out += "]";
+  if (result.accounts) out += ",\"account\":" + JsonAccountRow(*result.accounts, i);
+  return out + "}";
 }
 
 std::string JsonYear(const plan::YearRow& year) {
@@ -167,6 +219,21 @@ struct Lines {
   }
 };
 
+// "账户余额", or with two accounts "账户余额（配偶）".
+std::string BalanceCaption(const char* caption, const plan::AccountsResult& a, std::size_t i) {
+  return a.who.size() < 2 ? caption : std::string(caption) + "（" + a.who[i] + "）";
+}
+
+// The accounts' cells of a due date: what they paid (into the payment or back to the borrower),
+// the cash out of pocket and each balance; blank before the accounts' first day.
+std::vector<std::string> AccountCells(const plan::AccountsResult& accounts, std::size_t row) {
+  const plan::AccountRow& a = accounts.rows[row];
+  if (!a.counted) return std::vector<std::string>(2 + accounts.who.size());
+  std::vector<std::string> cells = {FenText(a.paid + a.returned), FenText(a.cash)};
+  for (const Fen balance : accounts.Balances(row)) cells.push_back(FenText(balance));
+  return cells;
+}
+
 // One line per part, then the total.
 Lines SummaryLines(const PlanResult& result) {
   using plan::Align;
@@ -193,6 +260,20 @@ Lines SummaryLines(const PlanResult& result) {
   t.lines.push_back({"合计", "", "", FenText(TotalAmount(result)), std::to_string(total.periods),
                      "", FenText(total.interest), FenText(total.prepaid),
                      DateText(total.last_due)});
+  if (!result.accounts) return t;
+  // The accounts' totals stand on the total line, after the loan's.
+  const plan::AccountsResult& a = *result.accounts;
+  std::vector<std::string> figures = {FenText(a.interest), FenText(a.cash)};
+  t.Caption("账户利息", Align::kRight);
+  t.Caption("自付合计", Align::kRight);
+  for (std::size_t i = 0; i < a.who.size(); ++i) {
+    t.Caption(BalanceCaption("期末余额", a, i), Align::kRight);
+    figures.push_back(FenText(a.horizon_balances[i]));
+  }
+  t.Caption("净支出", Align::kRight);
+  figures.push_back(FenText(a.net));
+  for (std::size_t k = 0; k + 1 < t.lines.size(); ++k) t.lines[k].resize(t.captions.size());
+  t.lines.back().insert(t.lines.back().end(), figures.begin(), figures.end());
   return t;
 }
 
@@ -228,18 +309,58 @@ Lines YearLines(const PlanResult& result, bool totals) {
   t.Caption(plan::kYearColumn);
   t.Caption(plan::kPartCaption, plan::Align::kLeft);
   for (const auto& column : part_columns) t.Caption(column);
+  const plan::AccountsResult* accounts = result.accounts ? &*result.accounts : nullptr;
+  if (accounts)
+    for (const char* caption : {"缴存", "账户利息", "账户支取", "自付"})
+      t.Caption(caption, plan::Align::kRight);
+  const std::size_t loan_cells = t.captions.size() - (accounts ? 4 : 0);
+  // The accounts' year, on the year's first line; years after the loan's last get a line of
+  // their own.
+  std::size_t next_account_year = 0;
+  const auto account_cells = [&](int year, std::vector<std::string>& line) {
+    if (!accounts) return;
+    line.resize(loan_cells);
+    const auto& years = accounts->years;
+    if (next_account_year < years.size() && years[next_account_year].year == year) {
+      const plan::AccountYear& a = years[next_account_year++];
+      for (const Fen fen : {a.deposits, a.interest, a.withdrawals, a.cash})
+        line.push_back(FenText(fen));
+    } else {
+      line.resize(t.captions.size());
+    }
+  };
   for (const plan::YearRow& y : result.years) {
     const std::string year = CellText(plan::kYearColumn.cell(y));
+    while (accounts && next_account_year < accounts->years.size() &&
+           accounts->years[next_account_year].year < y.year) {
+      std::vector<std::string> line = {std::to_string(accounts->years[next_account_year].year),
+                                       "账户"};
+      account_cells(accounts->years[next_account_year].year, line);
+      t.lines.push_back(std::move(line));
+    }
+    bool first = true;
     for (const plan::YearPart& p : y.parts) {
       std::vector<std::string> line = {year, PartCaption(p.part)};
       for (const auto& column : part_columns) line.push_back(CellText(column.cell(p)));
+      if (first)
+        account_cells(y.year, line);
+      else if (accounts)
+        line.resize(t.captions.size());
+      first = false;
       t.lines.push_back(std::move(line));
     }
     if (totals && y.parts.size() > 1) {
       std::vector<std::string> line = {year, "合计"};
       for (const auto& column : year_columns) line.push_back(CellText(column.cell(y)));
+      if (accounts) line.resize(t.captions.size());
       t.lines.push_back(std::move(line));
     }
+  }
+  for (; accounts && next_account_year < accounts->years.size();) {
+    const int year = accounts->years[next_account_year].year;
+    std::vector<std::string> line = {std::to_string(year), "账户"};
+    account_cells(year, line);
+    t.lines.push_back(std::move(line));
   }
   return t;
 }
@@ -255,8 +376,17 @@ Lines RowLines(const PlanResult& result, bool text) {
   t.Caption(std::string(plan::kPartRateColumn.caption) + plan::kBareRateUnit,
             plan::kPartRateColumn.align);
   for (const auto& column : part_columns) t.Caption(column);
+  const plan::AccountsResult* accounts = result.accounts ? &*result.accounts : nullptr;
+  const std::size_t count = accounts ? accounts->who.size() : 0;
+  if (accounts) {
+    t.Caption("账户支付", plan::Align::kRight);
+    t.Caption("自付", plan::Align::kRight);
+    for (std::size_t a = 0; a < count; ++a)
+      t.Caption(BalanceCaption("账户余额", *accounts, a), plan::Align::kRight);
+  }
   t.Caption(plan::kNotesColumn);
-  for (const plan::PlanRow& r : result.rows) {
+  for (std::size_t row = 0; row < result.rows.size(); ++row) {
+    const plan::PlanRow& r = result.rows[row];
     for (std::size_t i = 0; i < r.parts.size(); ++i) {
       const plan::PartRow& p = r.parts[i];
       std::vector<std::string> line;
@@ -265,9 +395,27 @@ Lines RowLines(const PlanResult& result, bool text) {
       line.push_back(PartCaption(p.part));
       line.push_back(CellText(plan::kPartRateColumn.cell(p)));
       for (const auto& column : part_columns) line.push_back(CellText(column.cell(p)));
+      if (accounts) {
+        // The due date's account figures stand on its first line only.
+        const auto cells =
+            i == 0 ? AccountCells(*accounts, row) : std::vector<std::string>(2 + count);
+        line.insert(line.end(), cells.begin(), cells.end());
+      }
       line.push_back(NotesOf(r, i));
       t.lines.push_back(std::move(line));
     }
+  }
+  if (accounts) {
+    // The horizon: the last return of a reimbursing offset and the balances after the last
+    // interest credit.
+    std::vector<std::string> line = {"", DateText(accounts->horizon)};
+    line.resize(t.captions.size() - 3 - count);
+    line[due] = "期末";
+    line.push_back(FenText(-accounts->horizon_cash));
+    line.push_back(FenText(accounts->horizon_cash));
+    for (const Fen balance : accounts->horizon_balances) line.push_back(FenText(balance));
+    line.push_back("");
+    t.lines.push_back(std::move(line));
   }
   return t;
 }
@@ -277,6 +425,23 @@ std::string SkippedText(const PlanResult& result) {
   for (const int e : result.skipped_events)
     out += (out.empty() ? "" : "、") + std::string("events[") + std::to_string(e) + "]";
   return out;
+}
+
+// The accounts' totals to the horizon, and 净支出, by which scenarios with the same accounts
+// compare.
+std::string AccountsText(const PlanResult& result) {
+  const plan::AccountsResult& a = *result.accounts;
+  std::string who, balances;
+  for (std::size_t i = 0; i < a.who.size(); ++i) {
+    who += (i ? "、" : "") + a.who[i];
+    balances += (i ? "，" : "") + a.who[i] + " " + FenText(a.horizon_balances[i]);
+  }
+  return "\n公积金账户：" + who + "，自 " + DateText(a.first_day) + " 起计，至 " +
+         DateText(a.horizon) + "\n" + "贷款利息：" + FenText(result.total.interest) +
+         "，账户利息：" + FenText(a.interest) + "\n" + "账户缴存：" + FenText(a.deposits) +
+         "，账户支付：" + FenText(a.paid + a.returned) + "，账户提前还款：" + FenText(a.prepaid) +
+         "\n" + "自付合计：" + FenText(a.cash) + "\n" + "期末账户余额：" + balances + "\n" +
+         "净支出（自付合计 − 期末账户余额）：" + FenText(a.net) + "\n";
 }
 
 }  // namespace
@@ -300,7 +465,7 @@ std::string PlanJson(const PlanResult& result, PlanView view) {
     const std::size_t n = view.yearly ? result.years.size() : result.rows.size();
     for (std::size_t i = 0; i < n; ++i) {
       out += i ? ",\n" : "\n";
-      out += view.yearly ? JsonYear(result.years[i]) : JsonRow(result.rows[i]);
+      out += view.yearly ? JsonYear(result.years[i]) : JsonRow(result, i);
     }
     out += n ? "\n]" : "]";
   }
@@ -317,7 +482,9 @@ std::string PlanJson(const PlanResult& result, PlanView view) {
          ",\"months\":" + std::to_string(result.saved_months) + "},\"skipped_events\":[";
   for (std::size_t i = 0; i < result.skipped_events.size(); ++i)
     out += (i ? "," : "") + std::to_string(result.skipped_events[i]);
-  return out + "]}\n";
+  out += "]";
+  if (result.accounts) out += JsonAccounts(result, view);
+  return out + "}\n";
 }
 
 std::string PlanTable(const plan::Plan& plan, const PlanResult& result, PlanView view) {
@@ -339,6 +506,7 @@ std::string PlanTable(const plan::Plan& plan, const PlanResult& result, PlanView
   out += "节省：利息 " + FenText(result.saved_interest) + " 元，" +
          std::to_string(result.saved_months) + " 个月\n";
   if (!result.skipped_events.empty()) out += "未执行的事件：" + SkippedText(result) + "\n";
+  if (result.accounts) out += AccountsText(result);
   if (!view.rows) return out;
   out += "\n";
 

@@ -45,6 +45,7 @@ installments or equal principal, and get the monthly payment, the total
 interest, the total repayment and the full schedule, exact to the cent.
 .
 gjj is the desktop calculator; gjj-cli computes the same schedule for
-scripts, as a table, CSV or JSON.")
+scripts, as a table, CSV or JSON. gjj-fetch is gjj's helper for its
+update check.")
 
 include(CPack)

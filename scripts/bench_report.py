@@ -4,7 +4,8 @@
     scripts/bench_report.py                  # Release build in build-bench, print the tables
     scripts/bench_report.py --write          # ... and put them into README.md
     scripts/bench_report.py --check          # brief run of the ratio benchmarks only (CI):
-                                             # fails when a ratio exceeds 1.5 x its target
+                                             # fails when a ratio exceeds 1.5 x its target, and
+                                             # when gjj maps libcurl or TLS after its window
 A build folder given as the first argument is used as it is instead of build-bench.
 
 Every figure that decides anything is a ratio of two loops measured in the same run: absolute
@@ -31,7 +32,8 @@ RATIO_LINE = re.compile(r"^(\S+)\s+/\s+(\S+)\s+([0-9.]+)\s+\(target <= ([0-9.]+)
 RATIO_FILTERS = {
     "core/gjj_core_bench": "^(SummaryPass|BareLoop)/|^MoneyText$|^snprintf",
     "ui/gjj_ui_bench": "^BM_(Calculate|BareLoop)/(1000000|2147483647)",
-    "plan/gjj_plan_bench": "^(Plan/(no_events|bank_split_yearly|monthly_repricing)|BareLoop/same_rows"
+    "plan/gjj_plan_bench": "^(Plan/(no_events|bank_split_yearly|monthly_repricing|accounts_yearly)"
+                           "|BareLoop/same_rows"
                            "|Solve/.*)$",
     # A rebuild of every part editor on each add or undo shows as a ratio in the hundreds.
     "ui/gjj_planner_bench": "^BM_(EditAt100Parts|AddPartAt100|RemovePartAt100|UndoAt100)$",
@@ -108,6 +110,10 @@ def plan_table(build):
     lines.append(f"| interest by days, a period split every year | {bank[2]:.2f} × the same plan by "
                  f"months ({us('Plan/bank_split_yearly'):.1f} µs against "
                  f"{us('Plan/monthly_repricing'):.1f} µs) | ≤ {bank[3]:g} × |")
+    accounts = ratio_of(ratios, "Plan/accounts_yearly")
+    lines.append(f"| two provident-fund accounts and a yearly offset beside it | {accounts[2]:.2f} × "
+                 f"the plan alone ({us('Plan/accounts_yearly'):.1f} µs against "
+                 f"{us('Plan/no_events'):.1f} µs) | ≤ {accounts[3]:g} × |")
     for name, what in (("Solve/amount_step_1000", "amount from a budget, step 1,000 yuan"),
                        ("Solve/amount_step_1", "amount from a budget, step 1 yuan"),
                        ("Solve/months_past_bracket", "shortest term, past a rate bracket"),
@@ -176,20 +182,66 @@ def planner_table(build):
     return lines
 
 
-def startup_table(build):
-    out = subprocess.run(["bash", os.path.join(ROOT, "scripts", "startup_bench.sh"), build, "9"],
+# Start-up targets against the floor window (bench/ui/floor_window.cpp): time to window, and RSS
+# one second after it.
+STARTUP_TIME_TARGET = 1.3
+STARTUP_RSS_TARGET = 1.2
+# Memory does not move with the machine's load as times do: the check allows a tenth over it.
+STARTUP_RSS_SLACK = 1.1
+# The programs scripts/startup_bench.sh starts.
+STARTUP_TARGETS = ["gjj", "gjj-fetch", "gjj_http", "gjj_floor_window", "gjj_minimal_window"]
+
+
+def startup_figures(build, runs):
+    """scripts/startup_bench.sh: {program: (ms, MiB)} and the gjj launches with TLS mapped."""
+    out = subprocess.run(["bash", os.path.join(ROOT, "scripts", "startup_bench.sh"), build, str(runs)],
                          stdout=subprocess.PIPE, text=True, check=True).stdout
     figures = {}
+    tls = None
     for line in out.splitlines():
-        m = re.match(r"^(bare Qt 6 window|gjj)\s+(\d+)\s+([0-9.]+)", line)
+        m = re.match(r"^(bare Qt 6 window|floor window|gjj)\s+(\d+)\s+([0-9.]+)", line)
         if m:
             figures[m[1]] = (int(m[2]), float(m[3]))
+        m = re.match(r"^gjj launches with libcurl or TLS mapped: (\d+) of (\d+)", line)
+        if m:
+            tls = (int(m[1]), int(m[2]))
+    return figures, tls
+
+
+def startup_table(build):
+    figures, tls = startup_figures(build, 9)
     base_ms, base_mib = figures["bare Qt 6 window"]
+    floor_ms, floor_mib = figures["floor window"]
     gjj_ms, gjj_mib = figures["gjj"]
-    return ["| Program | Start | Memory (RSS) |", "|---|---|---|",
-            f"| bare Qt 6 window with a Chinese label (baseline) | {base_ms} ms | {base_mib:.1f} MiB |",
-            f"| gjj | {gjj_ms} ms ({gjj_ms / base_ms:.2f} ×, target ≤ 1.3) | {gjj_mib:.1f} MiB "
-            f"({gjj_mib / base_mib:.2f} ×, target ≤ 1.3) |"]
+    return ["| Program | Start | Memory (RSS one second after the window) |", "|---|---|---|",
+            f"| bare Qt 6 window with a Chinese label | {base_ms} ms | {base_mib:.1f} MiB |",
+            f"| floor: a Qt 6 window with the calculator's fonts, three fields and a five-column "
+            f"table, 933 × 577 (baseline) | {floor_ms} ms | {floor_mib:.1f} MiB |",
+            f"| gjj | {gjj_ms} ms ({gjj_ms / floor_ms:.2f} × the floor, target ≤ "
+            f"{STARTUP_TIME_TARGET}) | {gjj_mib:.1f} MiB ({gjj_mib / floor_mib:.2f} × the floor, "
+            f"target ≤ {STARTUP_RSS_TARGET}) |",
+            "",
+            f"gjj launches with libcurl or a TLS library mapped: {tls[0]} of {tls[1]} (the network is "
+            f"its helper process's, `gjj-fetch`)."]
+
+
+def check_startup(build):
+    """gjj's memory beside the floor window; a TLS stack back in the GUI process fails by name."""
+    figures, tls = startup_figures(build, 5)
+    floor_mib, gjj_mib = figures["floor window"][1], figures["gjj"][1]
+    ratio = gjj_mib / floor_mib
+    failed = False
+    if tls is None or tls[0] > 0:
+        failed = True
+        print(f"FAIL gjj maps libcurl or a TLS library one second after its window "
+              f"({tls[0] if tls else '?'} of {tls[1] if tls else '?'} launches): the network "
+              f"belongs to the helper process gjj-fetch, not to the window's process")
+    limit = STARTUP_RSS_SLACK * STARTUP_RSS_TARGET
+    bad = ratio > limit
+    failed |= bad
+    print(f"{'FAIL' if bad else 'ok  '} startup RSS gjj / floor window: {ratio:.2f} "
+          f"(target {STARTUP_RSS_TARGET:.2f}, fails above {limit:.2f})")
+    return failed
 
 
 def build_release(build, targets):
@@ -239,8 +291,8 @@ def report(build):
         "run, and the whole window repainted; then a plan of 100 parts, where adding, removing "
         "and undoing a part stand against an edit of that plan.",
         "", *planner, "",
-        "Start-up (`scripts/startup_bench.sh`, median of 9 launches under Xvfb, launch to window "
-        "mapped):",
+        "Start-up (`scripts/startup_bench.sh`, median of 9 launches of each program in turn in one "
+        "Xvfb, launch to window mapped):",
         "", *startup,
         END,
     ])
@@ -261,6 +313,7 @@ def check(build):
             failed |= bad
             print(f"{'FAIL' if bad else 'ok  '} {name} / {baseline}: {value:.2f} "
                   f"(target {target:.2f}, fails above {CHECK_SLACK * target:.2f})")
+    failed |= check_startup(build)
     return 1 if failed else 0
 
 
@@ -274,7 +327,7 @@ def main():
     if not args.build:
         ratio_programs = [os.path.basename(p) for p in RATIO_FILTERS]
         # The report also starts the program and the empty window; the check needs only the ratios.
-        build_release(build, ratio_programs if args.check else ["all"])
+        build_release(build, ratio_programs + STARTUP_TARGETS if args.check else ["all"])
     if args.check:
         return check(build)
     text = report(build)

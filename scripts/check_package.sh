@@ -17,15 +17,16 @@ fail() {
   failures=$((failures + 1))
 }
 
-# What the package promises: the programs, the desktop's view of them, the icons, the manuals
-# and Debian's policy files, the modules loaded on demand (HTTP for the update check, the charts
-# and print preview); the rate and quota tables too once the source has them.
+# What the package promises: the programs (and gjj's update helper), the desktop's view of them,
+# the icons, the manuals and Debian's policy files, the modules loaded on demand (HTTP for the
+# update helper, the charts and print preview); the rate and quota tables too once the source has
+# them.
 version=$(dpkg-deb -f "$deb" Version)
 modules=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/gjj
 module=$modules/gjj_http.so
 views_module=$modules/libgjj-deferred.so
 expected=(
-  usr/bin/gjj usr/bin/gjj-cli "$module" "$views_module"
+  usr/bin/gjj usr/bin/gjj-cli usr/bin/gjj-fetch "$module" "$views_module"
   usr/share/applications/gjj.desktop usr/share/mime/packages/gjj.xml
   usr/share/metainfo/com.example.gjj_calc.metainfo.xml
   usr/share/man/man1/gjj.1.gz usr/share/man/man1/gjj-cli.1.gz
@@ -40,7 +41,7 @@ done
 for path in "${expected[@]}"; do
   [[ -f $root/$path ]] || fail "the package lacks /$path"
 done
-for program in usr/bin/gjj usr/bin/gjj-cli "$module" "$views_module"; do
+for program in usr/bin/gjj usr/bin/gjj-cli usr/bin/gjj-fetch "$module" "$views_module"; do
   file -b "$root/$program" | grep -q ', stripped' || fail "/$program is not stripped"
 done
 ! ldd "$root/$module" | grep -q 'not found' ||
@@ -83,6 +84,18 @@ fi
 views_path=$(strings -el "$root/usr/bin/gjj" | grep -m1 'libgjj-deferred\.so$' || true)
 [[ -n $views_path && $(realpath -m "$root/usr/bin/$views_path") == $(realpath -m "$root/$views_module") ]] ||
   fail "the unpacked gjj looks for the module at '$views_path', not at /$views_module"
+# The network is the update helper's (usr/bin/gjj-fetch, beside gjj, where gjj looks first): gjj
+# links neither libcurl nor a TLS library.
+if readelf -d "$root/usr/bin/gjj" | grep NEEDED | grep -Ei 'curl|ssl|gnutls|crypto'; then
+  fail "the unpacked gjj links libcurl or a TLS library itself"
+fi
+# The helper loads the HTTP module from the package: against a closed loopback port it answers
+# nothing and exits 0, without "no HTTP module" on standard error.
+helper_err=$("$root/usr/bin/gjj-fetch" --version-file http://127.0.0.1:1/inc.txt 2>&1 >/dev/null) ||
+  fail "the unpacked gjj-fetch failed on an unreachable version file"
+if grep -q 'no HTTP module' <<<"$helper_err"; then
+  fail "the unpacked gjj-fetch does not find the HTTP module: $helper_err"
+fi
 grep -q "^gjj ${version%-*}\$" <(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/gjj" --version) ||
   fail "the unpacked gjj --version does not say ${version%-*}"
 

@@ -10,7 +10,7 @@ packages=(
   # libraries the program links
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-charts-dev
   qt6-translations-l10n
-  libcurl4-openssl-dev libturbojpeg0-dev libgmp-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libturbojpeg0-dev libpng-dev libgmp-dev nlohmann-json3-dev
   # fonts standing in for the Windows fonts of the design
   fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core fontconfig
   # asset generator, locales for the comma-separator tests, desktop checks

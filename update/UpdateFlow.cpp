@@ -5,6 +5,9 @@
 #include <thread>
 #include <utility>
 
+#include "FetchHelper.h"
+#include "HelperProcess.h"
+#include "Separators.h"
 #include "UAutoUpdate.h"
 
 namespace gjj {
@@ -55,14 +58,54 @@ void RunRateFetch(const RateFetchJob& job, const RatesUpdated& updated) noexcept
   }
 }
 
+std::chrono::milliseconds FetchHelperTimeLimit(const RateFetchJob& rates) {
+  return HttpLimits{}.total_timeout + rates.limits.total_timeout + std::chrono::seconds(10);
+}
+
+void RunChecksInHelper(IUpdatePrompt& prompt, const UpdateSites& sites, const RateFetchJob& rates,
+                       const RatesUpdated& updated,
+                       const std::optional<std::filesystem::path>& helper,
+                       std::chrono::milliseconds limit, char decimal) noexcept {
+  try {
+    if (!helper) {
+      std::fputs("gjj: no update helper (gjj-fetch), nothing is fetched\n", stderr);
+      return;
+    }
+    const HelperRun run =
+        RunHelper(*helper, FetchHelperArguments({sites.version_file_url, decimal, rates}), limit);
+    using End = HelperRun::End;
+    if (run.end != End::kExited || run.status != 0) {
+      std::string why = run.reason;
+      if (run.end == End::kExited) why = "exit status " + std::to_string(run.status);
+      if (run.end == End::kSignalled) why = "ended by signal " + std::to_string(run.status);
+      if (run.end == End::kTimedOut)
+        why = "still running after " + std::to_string(limit.count()) + " ms, ended";
+      std::fprintf(stderr, "gjj: update helper %s: %s\n", helper->c_str(), why.c_str());
+      return;
+    }
+    const FetchFindings findings = ParseFindings(run.out);
+    RunUpdateCheck(prompt, sites, [&findings](const std::string&, double) {
+      return findings.newer_version ? 1 : 0;
+    });
+    if (findings.rates_note && updated) updated(*findings.rates_note);
+  } catch (...) {
+    // The table in use stays; nobody is there to hear about it.
+  }
+}
+
 void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites,
                             RateFetchJob rates, RatesUpdated updated) noexcept {
   if (!prompt) return;
   try {
+    const char decimal = CurrentSeparators().decimal;
     std::thread([prompt = std::move(prompt), sites = std::move(sites), rates = std::move(rates),
-                 updated = std::move(updated)] {
-      RunUpdateCheck(*prompt, sites);
-      RunRateFetch(rates, updated);
+                 updated = std::move(updated), decimal] {
+      try {
+        RunChecksInHelper(*prompt, sites, rates, updated, FetchHelperPath(),
+                          FetchHelperTimeLimit(rates), decimal);
+      } catch (...) {
+        // Nothing may leave the thread.
+      }
     }).detach();
   } catch (...) {
     // No thread, no check: the calculator works the same.

@@ -2,9 +2,12 @@
 // offer the download site.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "RateFetch.h"
@@ -43,9 +46,26 @@ using RatesUpdated = std::function<void(const std::string& note)>;
 // `updated` when a new table is in place. Nothing escapes.
 void RunRateFetch(const RateFetchJob& job, const RatesUpdated& updated) noexcept;
 
-// Runs RunUpdateCheck, then RunRateFetch, once on a detached thread that keeps `prompt` alive
-// until it ends. Nothing waits for the thread; the process may end while it still runs. Never
-// throws.
+// How long the fetch helper may run: the whole time limits of the version check and of the rate
+// fetch, and a margin for starting it and writing the files. Past it the helper is ended.
+std::chrono::milliseconds FetchHelperTimeLimit(const RateFetchJob& rates);
+
+// The update thread's work. The fetch helper `helper` (FetchHelper.h) does the version check
+// and the rate fetch, the latter's files and log included; this waits for it at most `limit`,
+// then, when it found a newer version, goes through RunUpdateCheck with `prompt`, and after
+// that calls `updated` when it put a new rate table in place: the order in which the check and
+// the fetch have always come. A helper that is missing, cannot start, crashes, fails or hangs
+// (ended at `limit`) tells nothing, like a failed check; a line on standard error says why.
+// `decimal` is the separator the version text is read with. Never throws.
+void RunChecksInHelper(IUpdatePrompt& prompt, const UpdateSites& sites, const RateFetchJob& rates,
+                       const RatesUpdated& updated,
+                       const std::optional<std::filesystem::path>& helper,
+                       std::chrono::milliseconds limit, char decimal) noexcept;
+
+// Runs RunChecksInHelper once on a detached thread that keeps `prompt` alive until it ends, with
+// the helper beside the program (FetchHelperPath) and the separator current now. This process
+// itself never loads the HTTP module. Nothing waits for the thread; the process may end while it
+// still runs, which ends the helper too. Never throws.
 void StartUpdateCheckThread(std::shared_ptr<IUpdatePrompt> prompt, UpdateSites sites,
                             RateFetchJob rates = {}, RatesUpdated updated = {}) noexcept;
 

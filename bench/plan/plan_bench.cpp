@@ -2,7 +2,8 @@
 // dates): with 30 repricings and 12 prepayments, and the same rows with nothing happening,
 // beside a bare loop that builds the same rows with plain 64-bit arithmetic, and the plan due on
 // the 20th by months and by days (a split period every year). Prints the ratios
-// of the quiet plan to the bare loop and the full plan's time against their targets.
+// of the quiet plan to the bare loop and the full plan's time against their targets; and the
+// quiet plan beside two provident-fund accounts with a yearly offset against the plan alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@ RateTable Rates(bool moving) {
     for (int y = 2025; y <= 2054; ++y) lpr.push_back({D(y, 12, 20), Rate{33500 + (y % 3) * 1500}});
   t.series[static_cast<std::size_t>(Series::ProvidentFirstGt5)].push_back(
       {D(2024, 5, 18), Rate{26000}});
+  t.series[static_cast<std::size_t>(Series::Deposit)].push_back({D(2016, 2, 21), Rate{15000}});
   return t;
 }
 
@@ -69,6 +71,27 @@ Plan FullPlan() {
                                 Prepay{provident ? 3'000'000 : 5'000'000,
                                        provident ? Strategy::Shorten : Strategy::Lower}});
   }
+  return plan;
+}
+
+// The quiet plan beside two provident-fund accounts that prepay the provident part each
+// September, the installment first, shortening it; the commercial part keeps the plan's 360 rows.
+Plan AccountsPlan() {
+  Plan plan = QuietPlan();
+  Account borrower;
+  borrower.who = "借款人";
+  borrower.balance = 5'000'000;
+  borrower.base = 2'000'000;
+  borrower.personal_e4 = borrower.employer_e4 = 1200;
+  borrower.deposit_day = 10;
+  borrower.growth_e4 = 300;
+  Account spouse = borrower;
+  spouse.who = "配偶";
+  spouse.base = 1'500'000;
+  spouse.deposit_day = 5;
+  spouse.rounding = DepositRounding::Fen;
+  plan.accounts = {borrower, spouse};
+  plan.offset = YearlyOffset{{9}, true, Strategy::Shorten, 0, OffsetParts::Provident, std::nullopt};
   return plan;
 }
 
@@ -156,7 +179,7 @@ void SolveRateOfPayment(benchmark::State& state) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   static const RateTable moving = Rates(true), flat = Rates(false);
-  static const Plan full = FullPlan(), quiet = QuietPlan();
+  static const Plan full = FullPlan(), quiet = QuietPlan(), accounts = AccountsPlan();
   static const Plan by_months = YearlySplitPlan(Accrual::Monthly),
                     by_days = YearlySplitPlan(Accrual::Bank);
   benchmark::RegisterBenchmark("Plan/full", [](benchmark::State& s) {
@@ -164,6 +187,9 @@ void SolveRateOfPayment(benchmark::State& state) {
   })->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Plan/no_events", [](benchmark::State& s) {
     RunEngine(s, quiet, flat);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Plan/accounts_yearly", [](benchmark::State& s) {
+    RunEngine(s, accounts, flat);
   })->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Plan/monthly_repricing", [](benchmark::State& s) {
     RunEngine(s, by_months, moving);
@@ -196,6 +222,8 @@ int main(int argc, char** argv) {
   std::printf("\nRatios of CPU time (lower is better):\n");
   gjj::bench::PrintRatio(seconds, "Plan/no_events", "BareLoop/same_rows", 2.0);
   gjj::bench::PrintRatio(seconds, "Plan/bank_split_yearly", "Plan/monthly_repricing", 2.0);
+  // Two accounts, deposits, interest and a yearly prepayment beside the loan, against the loan.
+  gjj::bench::PrintRatio(seconds, "Plan/accounts_yearly", "Plan/no_events", 2.0);
   // Each solver in first payments: a few for the amount (an estimate, then the proof at its edge),
   // about 20 for the rate (a search over 10^6 rates), a few dozen for the term.
   gjj::bench::PrintRatio(seconds, "Solve/amount_step_1000", "Solve/first_payment", 10.0);

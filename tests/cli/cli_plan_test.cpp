@@ -211,5 +211,71 @@ TEST_F(CliPlanTest, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(error.exit_code, 74);
 }
 
+// The same two months beside an account of 1,000.00 that pays each installment from the second
+// due date (31 March): 507.51 then, leaving 492.49. The horizon is the due date after the last,
+// 30 April, where the interest is credited: 1,000 × 60 days + 492.49 × 31 days = 75,267.19
+// yuan-days × 1.5 % / 360 = 3.14, leaving 495.63. Cash out of pocket: the first installment,
+// 507.51; 净支出 507.51 − 495.63 = 11.88. Every format carries the same figures.
+TEST_F(CliPlanTest, AccountFiguresInEveryFormat) {
+  std::string text = kTwoMonths;
+  text.replace(text.find(R"("version":1)"), 11, R"("version":3)");
+  text.replace(text.size() - 1, 1,
+               R"(,"accounts":[{"who":"借款人","balance":"1000","base":"0","personal":"0.12",)"
+               R"("employer":"0.12","deposit_day":1,"reserve":"0","rounding":"yuan"}],)"
+               R"("offset":{"monthly":{"mode":"partial","parts":"all"}}})");
+  const std::string plan = Write("account.json", text);
+  const std::string rates =
+      Write("deposit.json",
+            R"({"format":"gjj-rates","version":1,"series":{"lpr_5y":[["2020-01-01","4.00"]],)"
+            R"("deposit":[["2016-02-21","1.50"]]}})");
+  const CliResult json = Run({"plan", plan, "--rates", rates, "--format", "json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_NE(
+      json.out.find(
+          R"("events":[],"account":{"paid":"0.00","prepaid":"0.00","returned":"0.00","cash":"507.51","balances":["1000.00"]}})"),
+      std::string::npos)
+      << json.out;
+  EXPECT_NE(
+      json.out.find(
+          R"("events":[],"account":{"paid":"507.51","prepaid":"0.00","returned":"0.00","cash":"0.00","balances":["492.49"]}})"),
+      std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(
+                R"(,"accounts":{"who":["借款人"],"first_day":"2024-01-31","horizon":"2024-04-30",)"
+                R"("total":{"loan_interest":"15.02","interest":"3.14","deposits":"0.00",)"
+                R"("paid":"507.51","prepaid":"0.00","returned":"0.00","horizon_cash":"0.00",)"
+                R"("cash":"507.51","balances":["495.63"],"balance":"495.63","net":"11.88"}}})"),
+            std::string::npos)
+      << json.out;
+
+  const CliResult years = Run({"plan", plan, "--rates", rates, "--format", "json", "--yearly"});
+  EXPECT_NE(years.out.find(R"("years":[)"
+                           "\n"
+                           R"({"year":2024,"deposits":"0.00","interest":"3.14",)"
+                           R"("withdrawals":"507.51","cash":"507.51"})"
+                           "\n]"),
+            std::string::npos)
+      << years.out;
+
+  const CliResult csv = Run({"plan", plan, "--rates", rates, "--format", "csv"});
+  EXPECT_EQ(
+      csv.out,
+      "期次,还款日,贷款,年利率%,月供,利息,本金,提前还款,剩余本金,账户支付,自付,账户余额,备注\n"
+      "1,2024-02-29,贷款1,12.00,507.51,10.00,497.51,0.00,502.49,0.00,507.51,1000.00,\n"
+      "2,2024-03-31,贷款1,12.00,507.51,5.02,502.49,0.00,0.00,507.51,0.00,492.49,\n"
+      ",2024-04-30,期末,,,,,,,0.00,0.00,495.63,\n");
+  const CliResult summary = Run({"plan", plan, "--rates", rates, "--format", "csv", "--no-rows"});
+  EXPECT_NE(summary.out.find(",账户利息,自付合计,期末余额,净支出\n"), std::string::npos)
+      << summary.out;
+  EXPECT_NE(summary.out.find(",3.14,507.51,495.63,11.88\n"), std::string::npos) << summary.out;
+
+  const CliResult table = Run({"plan", plan, "--rates", rates, "--no-rows"});
+  EXPECT_NE(table.out.find("贷款利息：15.02，账户利息：3.14\n"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("自付合计：507.51\n期末账户余额：借款人 495.63\n"
+                           "净支出（自付合计 − 期末账户余额）：11.88\n"),
+            std::string::npos)
+      << table.out;
+}
+
 }  // namespace
 }  // namespace gjj::cli::testing

@@ -84,12 +84,13 @@ class RateFetchTest : public ::testing::Test {
   }
 
   // The 5-year LPR in force on a day with the standard layers as they are on disk.
-  std::int64_t Lpr5yOn(sys_days day) const {
+  std::int64_t Lpr5yOn(sys_days day) const { return RateOn(plan::Series::Lpr5y, day); }
+  std::int64_t RateOn(plan::Series series, sys_days day) const {
     const auto read = plan::ReadRateLayers(job_.layers);
     EXPECT_TRUE(std::holds_alternative<plan::LayeredRates>(read));
     if (!std::holds_alternative<plan::LayeredRates>(read)) return -1;
     return std::get<plan::LayeredRates>(read)
-        .table.InForce(plan::Series::Lpr5y, plan::Date{day})
+        .table.InForce(series, plan::Date{day})
         .value_or(plan::Rate{-1})
         .e4;
   }
@@ -246,6 +247,17 @@ TEST_F(RateFetchTest, AnOldEntryAddedLateIsTaken) {
   EXPECT_EQ(outcome.kind, RateFetchOutcome::Kind::kUpdated) << outcome.message;
   EXPECT_EQ(Lpr5yOn(sys_days(year{2021} / June / 1)), 20000);
   EXPECT_EQ(Lpr5yOn(sys_days(year{2026} / June / 23)), 33000);
+}
+
+// The account deposit rate is a series like the others: a table that brings it, dated years
+// back, is taken, and plans with accounts read it.
+TEST_F(RateFetchTest, TheDepositSeriesIsTaken) {
+  const std::string with_deposit = R"({"format":"gjj-rates","version":1,"series":{
+    "lpr_5y":[["2025-10-20","3.45"],["2026-05-20","3.40"]],
+    "deposit":[["2016-02-21","1.50"]]}})";
+  const RateFetchOutcome outcome = Fetch({Ok(with_deposit), Then::kClose, {}});
+  EXPECT_EQ(outcome.kind, RateFetchOutcome::Kind::kUpdated) << outcome.message;
+  EXPECT_EQ(RateOn(plan::Series::Deposit, sys_days(year{2026} / June / 30)), 15000);
 }
 
 TEST_F(RateFetchTest, ChangesInsideTheLastNinetyDaysAreAccepted) {

@@ -17,6 +17,7 @@
 
 #include "AffordWindowWording.h"
 #include "ErrorReport.h"
+#include "LprChoices.h"
 #include "PlanNames.h"
 #include "PlannerStyle.h"
 #include "gjj/afford/AffordWording.h"
@@ -186,10 +187,13 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates,
   method_row->addWidget(new QLabel(QStringLiteral("公积金："), loan));
   method_row->addWidget(AtField(provident_, PathOf({"loan", "provident"})));
   loan_form->addRow(QStringLiteral("还款方式："), method_row);
-  lpr_ = Combo("Lpr", {QStringLiteral("5 年期 LPR"), QStringLiteral("1 年期 LPR")});
+  lpr_choices_ = new LprChoices(this, LprChoices::RepriceAs::kList, false);
+  lpr_ = lpr_choices_->TenorBox();
+  lpr_->setObjectName(QStringLiteral("Lpr"));
   spread_ = Line("SpreadBp");
   spread_->setText(QStringLiteral("0"));
-  reprice_ = Combo("Reprice", {QStringLiteral("每年 1 月 1 日"), QStringLiteral("每年放款日")});
+  reprice_ = lpr_choices_->RepriceBox();
+  reprice_->setObjectName(QStringLiteral("Reprice"));
   auto* lpr_row = new QHBoxLayout;
   lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})));
   lpr_row->addWidget(new QLabel(QStringLiteral("加点（基点）："), loan));
@@ -436,13 +440,10 @@ std::variant<afford::Household, AffordError> AffordDialog::HouseholdFromFields()
         [](std::string_view t) { return afford::MonthsFromText(t, Rule::kLoanMonths); }, error);
   h.method = method_->currentIndex() == 1 ? plan::Method::Principal : plan::Method::Installment;
   h.provident = kHomes[std::max(0, provident_->currentIndex())];
-  h.commercial.tenor =
-      lpr_->currentIndex() == 1 ? plan::LprTenor::OneYear : plan::LprTenor::FiveYear;
-  h.commercial.spread_e4 = Typed<std::int64_t>(spread_, PathOf({"loan", "commercial", "spread_bp"}),
-                                               afford::SpreadFromText, error)
-                               .value_or(0);
-  h.commercial.reprice =
-      reprice_->currentIndex() == 1 ? plan::Reprice::Anniversary : plan::Reprice::January;
+  h.commercial =
+      lpr_choices_->Rate(Typed<std::int64_t>(spread_, PathOf({"loan", "commercial", "spread_bp"}),
+                                             afford::SpreadFromText, error)
+                             .value_or(0));
   // "capacity.ratio=0.4 multiple=16", by spaces, commas or semicolons.
   const QStringList pairs =
       set_->text().split(QRegularExpression(QStringLiteral("[\\s,;，；]+")), Qt::SkipEmptyParts);

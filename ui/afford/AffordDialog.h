@@ -27,6 +27,8 @@ class QTextBrowser;
 
 namespace gjj {
 
+class LprChoices;
+
 // The rate table to compute with, asked for at each 计算, and why it could not be read ("" when
 // it could).
 struct AffordRates {
@@ -103,6 +105,7 @@ class AffordDialog : public QDialog {
   QLineEdit* months_ = nullptr;
   QComboBox* method_ = nullptr;
   QComboBox* provident_ = nullptr;
+  LprChoices* lpr_choices_ = nullptr;  // the commercial part's tenor and repricing day
   QComboBox* lpr_ = nullptr;
   QLineEdit* spread_ = nullptr;
   QComboBox* reprice_ = nullptr;

@@ -1,5 +1,6 @@
 #include "JpegImage.h"
 
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <QFile>
@@ -63,6 +64,34 @@ QImage DecodeJpeg(const QByteArray& data, int maxSide) {
   return image;
 }
 
+QImage DecodePng(const QByteArray& data, int maxSide) {
+  if (data.isEmpty()) return {};
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, data.constData(), static_cast<size_t>(data.size())) ==
+      0) {
+    return {};
+  }
+  const auto free_png = [&png] { png_image_free(&png); };
+  if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(maxSide) ||
+      png.height > static_cast<png_uint_32>(maxSide)) {
+    free_png();
+    return {};
+  }
+  png.format = PNG_FORMAT_RGBA;  // 8 bits a channel, not premultiplied: QImage's RGBA8888
+  QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_RGBA8888);
+  if (image.isNull()) {  // allocation refused
+    free_png();
+    return {};
+  }
+  if (png_image_finish_read(&png, nullptr, image.bits(),
+                            static_cast<png_int_32>(image.bytesPerLine()), nullptr) == 0) {
+    free_png();
+    return {};
+  }
+  return image;
+}
+
 void InitAssets() {
   static const bool registered = (RegisterAssetResources(), true);
   (void)registered;
@@ -76,7 +105,7 @@ QPixmap ReadPicture(const QString& path) {
   const QByteArray data = file.read(kMaxPictureFileBytes + 1);
   if (data.size() > kMaxPictureFileBytes) return {};
 
-  const QImage image = IsJpegName(path) ? DecodeJpeg(data) : QImage::fromData(data, "PNG");
+  const QImage image = IsJpegName(path) ? DecodeJpeg(data) : DecodePng(data);
   if (image.isNull()) return {};
   return QPixmap::fromImage(image);
 }

@@ -1,7 +1,6 @@
 #include "EditorFields.h"
 
 #include <QCalendarWidget>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -45,22 +44,6 @@ void GuardWheel(QWidget* field) {
   static WheelGuard* const guard = new WheelGuard;
   field->setFocusPolicy(Qt::StrongFocus);
   field->installEventFilter(guard);
-}
-
-QComboBox* MakeCycleBox(QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  for (const int months : plan::rules::kCycleMonths)
-    box->addItem(QStringLiteral("%1 个月").arg(months), months);
-  return box;
-}
-
-int CycleOf(const QComboBox& box) {
-  return box.currentData().toInt();
-}
-
-void ShowCycle(QComboBox& box, int months) {
-  const int at = box.findData(months);
-  box.setCurrentIndex(at >= 0 ? at : 0);
 }
 
 WholeNumberField::WholeNumberField(int low, int high, const QString& what, const QString& unit,

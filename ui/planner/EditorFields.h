@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-class QComboBox;
 class QToolButton;
 
 namespace gjj {
@@ -16,11 +15,6 @@ namespace gjj {
 // The wheel changes `field` only while it has the focus; otherwise the wheel scrolls what holds
 // it. Also keeps the wheel from giving the field the focus.
 void GuardWheel(QWidget* field);
-
-// A list of the repricing cycles ("12 个月", "6 个月", "3 个月"), and the cycle it shows.
-QComboBox* MakeCycleBox(QWidget* parent);
-int CycleOf(const QComboBox& box);
-void ShowCycle(QComboBox& box, int months);
 
 // A line edit whose number Up, Down and the wheel (while focused) step, as a spin box would.
 class SteppedLineEdit : public QLineEdit {

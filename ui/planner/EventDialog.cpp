@@ -17,6 +17,7 @@
 #include "Accessibility.h"
 #include "EditorFields.h"
 #include "ErrorReport.h"
+#include "LprChoices.h"
 #include "MoneyField.h"
 #include "PlanFigures.h"
 #include "PlanOutcome.h"
@@ -96,8 +97,7 @@ QString TenorText(plan::LprTenor tenor) {
 }
 
 QString RepriceText(plan::Reprice reprice) {
-  return reprice == plan::Reprice::January ? QStringLiteral("每年 1 月 1 日")
-                                           : QStringLiteral("放款周年日");
+  return QString::fromUtf8(plan::RepriceCaption(reprice));
 }
 
 DecimalField* MakeSpreadField(QWidget* parent) {
@@ -212,15 +212,12 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
   // (by default the rate of that day less the reference LPR).
   auto* convert_form = AddPage(*pages_);
   QWidget* convert_page = convert_form->parentWidget();
-  convert_tenor_ = new QComboBox(convert_page);
-  convert_tenor_->addItem(TenorText(plan::LprTenor::FiveYear) + QStringLiteral(" LPR"));
-  convert_tenor_->addItem(TenorText(plan::LprTenor::OneYear) + QStringLiteral(" LPR"));
+  convert_lpr_ = new LprChoices(convert_page, LprChoices::RepriceAs::kList, true);
+  convert_tenor_ = convert_lpr_->TenorBox();
   convert_form->addRow(QStringLiteral("参考利率："), convert_tenor_);
-  convert_reprice_ = new QComboBox(convert_page);
-  convert_reprice_->addItem(RepriceText(plan::Reprice::January));
-  convert_reprice_->addItem(RepriceText(plan::Reprice::Anniversary));
+  convert_reprice_ = convert_lpr_->RepriceBox();
   convert_form->addRow(QStringLiteral("重定价日："), convert_reprice_);
-  convert_cycle_ = MakeCycleBox(convert_page);
+  convert_cycle_ = convert_lpr_->CycleBox();
   convert_form->addRow(QStringLiteral("重定价周期："), convert_cycle_);
   convert_spread_set_ = new QCheckBox(QStringLiteral("指定加点"), convert_page);
   convert_spread_set_->setToolTip(QStringLiteral("不指定时为转换当日的执行利率减去参考 LPR"));
@@ -296,9 +293,7 @@ EventDialog::EventDialog(const plan::Plan& plan, const plan::Event& initial, con
           },
           [&](const plan::Convert& convert) {
             action_->setCurrentIndex(kConvert);
-            convert_tenor_->setCurrentIndex(convert.tenor == plan::LprTenor::FiveYear ? 0 : 1);
-            convert_reprice_->setCurrentIndex(convert.reprice == plan::Reprice::January ? 0 : 1);
-            ShowCycle(*convert_cycle_, convert.cycle_months);
+            convert_lpr_->Show({convert.tenor, 0, convert.reprice, convert.cycle_months});
             convert_spread_set_->setChecked(convert.spread_e4.has_value());
             if (convert.spread_e4) convert_spread_->setValue(*convert.spread_e4);
           },
@@ -416,11 +411,9 @@ std::optional<plan::Event> EventDialog::Result() const {
     }
     case kConvert: {
       plan::Convert convert;
-      convert.tenor =
-          convert_tenor_->currentIndex() == 0 ? plan::LprTenor::FiveYear : plan::LprTenor::OneYear;
-      convert.reprice = convert_reprice_->currentIndex() == 0 ? plan::Reprice::January
-                                                              : plan::Reprice::Anniversary;
-      convert.cycle_months = CycleOf(*convert_cycle_);
+      convert.tenor = convert_lpr_->Tenor();
+      convert.reprice = convert_lpr_->Reprice();
+      convert.cycle_months = convert_lpr_->CycleMonths();
       if (convert_spread_set_->isChecked()) {
         const auto spread_e4 = convert_spread_->Value();
         if (!spread_e4) return std::nullopt;

@@ -21,6 +21,7 @@ namespace gjj {
 
 class DateField;
 class DecimalField;
+class LprChoices;
 class MoneyField;
 class WholeNumberField;
 
@@ -55,6 +56,7 @@ class EventDialog : public QDialog {
   QRadioButton* lower_ = nullptr;
   QLineEdit* rate_ = nullptr;
   DecimalField* spread_ = nullptr;
+  LprChoices* convert_lpr_ = nullptr;  // the conversion's tenor, repricing day and cycle
   QComboBox* convert_tenor_ = nullptr;
   QComboBox* convert_reprice_ = nullptr;
   QComboBox* convert_cycle_ = nullptr;

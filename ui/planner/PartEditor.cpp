@@ -20,6 +20,7 @@
 
 #include "EditorFields.h"
 #include "ErrorReport.h"
+#include "LprChoices.h"
 #include "MoneyField.h"
 #include "PlanDocument.h"
 #include "PlanFigures.h"
@@ -223,9 +224,8 @@ void PartEditor::Build() {
   auto* lpr_page = new QWidget(rate_pages_);
   auto* lpr_grid = new QGridLayout(lpr_page);
   lpr_grid->setContentsMargins(0, 0, 0, 0);
-  tenor_ = new QComboBox(lpr_page);
-  tenor_->addItem(QStringLiteral("1 年期 LPR"));
-  tenor_->addItem(QStringLiteral("5 年期 LPR"));
+  lpr_ = new LprChoices(lpr_page, LprChoices::RepriceAs::kButtons, true);
+  tenor_ = lpr_->TenorBox();
   SetTextColour(tenor_, kPlannerMaroon);
   spread_ = new DecimalField(-plan::rules::kMaxSpreadE4, plan::rules::kMaxSpreadE4,
                              plan::rules::kSpreadDecimals, true, QStringLiteral("加点"),
@@ -238,16 +238,13 @@ void PartEditor::Build() {
   lpr_grid->addWidget(tenor_, 0, 0);
   lpr_grid->addWidget(spread_label, 0, 1);
   lpr_grid->addLayout(spread_row, 0, 2);
-  reprice_january_ = new QRadioButton(QStringLiteral("每年 1 月 1 日"), lpr_page);
-  reprice_anniversary_ = new QRadioButton(QStringLiteral("放款周年日"), lpr_page);
-  auto* reprice_group = new QButtonGroup(lpr_page);
-  reprice_group->addButton(reprice_january_);
-  reprice_group->addButton(reprice_anniversary_);
+  reprice_january_ = lpr_->RepriceButton(plan::Reprice::January);
+  reprice_anniversary_ = lpr_->RepriceButton(plan::Reprice::Anniversary);
   QLabel* reprice_label = Caption(lpr_page, "重定价：");
   lpr_grid->addWidget(reprice_label, 1, 0);
   lpr_grid->addWidget(reprice_january_, 1, 1);
   lpr_grid->addWidget(reprice_anniversary_, 1, 2);
-  cycle_ = MakeCycleBox(lpr_page);
+  cycle_ = lpr_->CycleBox();
   SetTextColour(cycle_, kPlannerMaroon);
   QLabel* cycle_label = Caption(lpr_page, "重定价周期：");
   lpr_grid->addWidget(cycle_label, 2, 0);
@@ -398,11 +395,8 @@ void PartEditor::Build() {
       run_start_.reset();
     });
   };
-  connect(tenor_, &QComboBox::activated, this, chosen(&PartEditor::LprEdited));
+  connect(lpr_, &LprChoices::chosen, this, chosen(&PartEditor::LprEdited));
   connect(spread_, &DecimalField::edited, this, GuardedSlot([this] { LprEdited(); }));
-  for (auto* button : {reprice_january_, reprice_anniversary_})
-    connect(button, &QRadioButton::clicked, this, chosen(&PartEditor::LprEdited));
-  connect(cycle_, &QComboBox::activated, this, chosen(&PartEditor::LprEdited));
   connect(factor_, &DecimalField::edited, this, GuardedSlot([this] { BenchmarkEdited(); }));
   for (auto* button : {benchmark_january_, benchmark_anniversary_})
     connect(button, &QRadioButton::clicked, this, chosen(&PartEditor::BenchmarkEdited));
@@ -553,12 +547,7 @@ void PartEditor::LprEdited() {
   const auto spread_e4 = spread_->Value();
   spread_unparsed_ = !spread_e4;
   std::optional<plan::RateModel> lpr;
-  if (spread_e4)
-    lpr = plan::LprRate{
-        tenor_->currentIndex() == 0 ? plan::LprTenor::OneYear : plan::LprTenor::FiveYear,
-        *spread_e4,
-        reprice_anniversary_->isChecked() ? plan::Reprice::Anniversary : plan::Reprice::January,
-        CycleOf(*cycle_)};
+  if (spread_e4) lpr = lpr_->Rate(*spread_e4);
   ApplyTypedRate(QStringLiteral("更改 LPR 利率"), QStringLiteral("rate.lpr"), spread_, lpr,
                  spread_->Problem());
 }
@@ -599,11 +588,8 @@ void PartEditor::Load(const plan::Part& part, bool can_remove) {
                      fixed_rate_->setText(RateInputText(fixed.annual));
                  },
                  [&](const plan::LprRate& lpr) {
-                   tenor_->setCurrentIndex(lpr.tenor == plan::LprTenor::OneYear ? 0 : 1);
+                   lpr_->Show(lpr);
                    if (!spread_unparsed_) spread_->setValue(lpr.spread_e4);
-                   (lpr.reprice == plan::Reprice::January ? reprice_january_ : reprice_anniversary_)
-                       ->setChecked(true);
-                   ShowCycle(*cycle_, lpr.cycle_months);
                  },
                  [&](const plan::BenchmarkRate& benchmark) {
                    if (!factor_unparsed_) factor_->setValue(benchmark.factor_e2);

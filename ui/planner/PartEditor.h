@@ -20,6 +20,7 @@ class QToolButton;
 namespace gjj {
 
 class DecimalField;
+class LprChoices;
 class MoneyField;
 class WholeNumberField;
 class PlanDocument;
@@ -86,7 +87,8 @@ class PartEditor : public QGroupBox {
   QRadioButton* principal_ = nullptr;
   QComboBox* model_ = nullptr;  // 固定利率, LPR, 公积金利率, 基准利率 × 倍数
   QLineEdit* fixed_rate_ = nullptr;
-  QComboBox* tenor_ = nullptr;  // 1 年期, 5 年期
+  LprChoices* lpr_ = nullptr;   // the LPR page's tenor, repricing day and cycle
+  QComboBox* tenor_ = nullptr;  // 5 年期, 1 年期
   DecimalField* spread_ = nullptr;
   QRadioButton* reprice_january_ = nullptr;
   QRadioButton* reprice_anniversary_ = nullptr;

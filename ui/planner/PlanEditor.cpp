@@ -356,6 +356,7 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
         if (item) event_errors.emplace_back(path.index, text);
         continue;
       case plan::List::kSources:
+      case plan::List::kAccounts:
       case plan::List::kNone:
         break;
     }

@@ -163,6 +163,27 @@ QString WindowWording(const plan::FieldError& error) {
     case Rule::kUrl:
     case Rule::kTitle:
     case Rule::kCannotCompute:
+    // The accounts have no fields in the window yet: the file's words.
+    case Rule::kAccounts:
+    case Rule::kAccount:
+    case Rule::kWho:
+    case Rule::kAccountOn:
+    case Rule::kMoneyOrZero:
+    case Rule::kDepositShare:
+    case Rule::kGrowth:
+    case Rule::kDepositDay:
+    case Rule::kRounding:
+    case Rule::kOffset:
+    case Rule::kMonthlyObject:
+    case Rule::kYearlyObject:
+    case Rule::kMonthlyMode:
+    case Rule::kOffsetParts:
+    case Rule::kOffsetFrom:
+    case Rule::kOffsetMonths:
+    case Rule::kInstallmentFirst:
+    case Rule::kOffsetWithoutAccounts:
+    case Rule::kNoDepositRate:
+    case Rule::kNeedsVersion3:
     // Only a file has a version: its key is what the user changes, so the file's words.
     case Rule::kNeedsVersion2:
       return FileWords(error);

@@ -16,6 +16,9 @@ std::string NoteText(const RowNote& note) {
       if (note.on) text += " " + DateText(*note.on);
       return text;
     }
+    case NoteKind::AccountPrepay:
+      return "公积金年冲 " + PartCaption(note.part) + " " + FenText(note.amount) + " " +
+             StrategyCaption(note.strategy);
     case NoteKind::RateChange:
       return "利率调整 " + PartCaption(note.part) + " " + RateText(note.from) + "% → " +
              RateText(note.to) + "%";

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "AccountBook.h"
 #include "ExactPayment.h"
 #include "PartRates.h"
 #include "Rounding.h"
@@ -366,6 +367,14 @@ class RowRecorder {
     row.remaining = run.balance;
     row_->notes.push_back(PrepayNote(part, on, paid, std::nullopt));
   }
+  // The accounts' yearly prepayment of a part on this due date.
+  void AccountPrepaid(int part, const PartRun& run, Fen paid, Strategy strategy) {
+    PartRow& row = row_->parts[slot_[static_cast<std::size_t>(part)]];
+    row.prepaid += paid;
+    row.remaining = run.balance;
+    row_->notes.push_back(
+        {NoteKind::AccountPrepay, part, -1, {}, {}, paid, strategy, false, std::nullopt});
+  }
   void EndRow(Fen payment) { row_->payment = payment; }
   void Finish(const std::vector<PartRun>& runs, const DueCalendar& calendar) {
     out_.parts.reserve(runs.size());
@@ -397,15 +406,17 @@ struct TotalsOnly {
   void PartPaid(std::size_t, const PartRun&, const Paid&) {}
   void PaidBetween(std::size_t, std::span<const PaidInside>) {}
   void Prepaid(const PrepayOn&, int, const PartRun&, Fen) {}
+  void AccountPrepaid(int, const PartRun&, Fen, Strategy) {}
   void EndRow(Fen) {}
   void Finish(const std::vector<PartRun>&, const DueCalendar&) {}
 };
 
 // Runs the schedule due date by due date until every part is paid off: on each, the regular
 // payments of the running parts (after any rate change; by days with what fell inside the
-// period), then the prepayments due on it in file order. The baseline runs without prepayments.
+// period), then the prepayments due on it in file order, then what the accounts do on it (`book`,
+// when the plan has accounts). The baseline runs without prepayments.
 template <bool kWithPrepays, typename Sink>
-RunTotals Simulate(const Setup& setup, Sink& sink) {
+RunTotals Simulate(const Setup& setup, Sink& sink, AccountBook* book = nullptr) {
   const Plan& plan = setup.plan;
   std::vector<PartRun> runs;
   runs.reserve(plan.parts.size());
@@ -423,11 +434,15 @@ RunTotals Simulate(const Setup& setup, Sink& sink) {
   std::size_t running = runs.size();
   RunTotals totals;
   std::vector<PaidInside> paid_inside;
+  // For the accounts: each part's payment on the due date and its balance after it.
+  std::vector<Fen> part_payment(book ? runs.size() : 0), part_balance(part_payment.size());
+  std::vector<std::pair<int, Fen>> account_prepay;
   Date period_start = plan.start;
   for (long k = 1; running > 0; ++k) {
     const Date due = setup.calendar.Due(k);
     sink.BeginRow(k, due, running);
     Fen row_payment = 0;
+    if (book) std::fill(part_payment.begin(), part_payment.end(), 0);
     for (std::size_t p = 0; p < runs.size(); ++p) {
       PartRun& run = runs[p];
       run.active = run.balance > 0;
@@ -440,6 +455,7 @@ RunTotals Simulate(const Setup& setup, Sink& sink) {
                                                   paid_inside, event);
         if (run.rate != before) sink.RateChanged(p, event, before, run.rate);
         row_payment = Add(row_payment, paid.payment);
+        if (book) part_payment[p] = paid.payment;
         sink.PartPaid(p, run, paid);
         if (!paid_inside.empty()) {
           for (const PaidInside& x : paid_inside) totals.prepaid = Add(totals.prepaid, x.paid);
@@ -452,6 +468,7 @@ RunTotals Simulate(const Setup& setup, Sink& sink) {
       const Paid paid = PayRegular(run, k);
       if (run.balance == 0) run.ended_on = due;
       row_payment = Add(row_payment, paid.payment);
+      if (book) part_payment[p] = paid.payment;
       sink.PartPaid(p, run, paid);
     }
     for (; next_prepay != prepays.end() && next_prepay->due == k; ++next_prepay) {
@@ -461,6 +478,18 @@ RunTotals Simulate(const Setup& setup, Sink& sink) {
       const Fen paid = ApplyPrepayment(run, k, *next_prepay->prepay, due);
       totals.prepaid = Add(totals.prepaid, paid);
       sink.Prepaid(*next_prepay, part, run, paid);
+    }
+    if (book) {
+      for (std::size_t p = 0; p < runs.size(); ++p) part_balance[p] = runs[p].balance;
+      book->OnDue(k, due, part_payment, part_balance, account_prepay);
+      const Strategy strategy =
+          book->Yearly() ? std::get<YearlyOffset>(*plan.offset).strategy : Strategy::Shorten;
+      for (const auto& [part, amount] : account_prepay) {
+        PartRun& run = runs[static_cast<std::size_t>(part)];
+        const Fen paid = ApplyPrepayment(run, k, Prepay{amount, strategy, false}, due);
+        totals.prepaid = Add(totals.prepaid, paid);
+        sink.AccountPrepaid(part, run, paid, strategy);
+      }
     }
     running -= CloseEndedParts(runs, k);
     sink.EndRow(row_payment);
@@ -527,15 +556,21 @@ PlanResult Run(const Plan& plan, const RateTable& rates, const PlanResult* known
   std::vector<char> applied(plan.events.size());
   std::vector<Date> ended;  // per part, the day its balance reached 0
   RowRecorder recorder(result, applied, ended, plan.parts.size());
-  const RunTotals totals = Simulate<true>(setup, recorder);
+  std::optional<AccountBook> book;
+  if (!plan.accounts.empty()) book.emplace(plan, rates, setup.calendar);
+  const RunTotals totals = Simulate<true>(setup, recorder, book ? &*book : nullptr);
   result.years = Years(result.rows, plan.parts.size());
   result.total = {totals.payment, totals.interest, totals.prepaid, totals.periods, totals.last_due};
 
   // The baseline is the same schedule with no prepayment at all.
   TotalsOnly sums;
-  const bool prepays = std::any_of(plan.events.begin(), plan.events.end(), [](const Event& e) {
+  const bool own_prepays = std::any_of(plan.events.begin(), plan.events.end(), [](const Event& e) {
     return std::holds_alternative<Prepay>(e.action);
   });
+  // The accounts' yearly prepayments are prepayments too; a known baseline kept its offset.
+  const bool yearly = book && book->Yearly();
+  const bool prepays = own_prepays || yearly;
+  if (yearly) known_baseline = nullptr;
   const RunTotals baseline =
       !prepays ? totals
       : known_baseline != nullptr
@@ -546,6 +581,13 @@ PlanResult Run(const Plan& plan, const RateTable& rates, const PlanResult* known
   result.baseline = {baseline.interest, baseline.periods, baseline.last_due};
   result.saved_interest = baseline.interest - totals.interest;
   result.saved_months = baseline.periods - totals.periods;
+  if (book) {
+    // The horizon follows the last due date of the same plan without its offset.
+    const long periods = !yearly       ? totals.periods
+                         : own_prepays ? Simulate<true>(setup, sums).periods
+                                       : baseline.periods;
+    result.accounts = book->Finish(setup.calendar.Due(periods + 1), result.rows);
+  }
 
   for (std::size_t e = 0; e < plan.events.size(); ++e) {
     const Event& event = plan.events[e];

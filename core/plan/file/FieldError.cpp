@@ -16,6 +16,9 @@ std::string ToString(const FieldPath& path) {
     case List::kSources:
       text = "sources";
       break;
+    case List::kAccounts:
+      text = "accounts";
+      break;
   }
   if (path.list != List::kNone && path.index >= 0) text += "[" + std::to_string(path.index) + "]";
   for (const std::string& key : path.keys) text += (text.empty() ? "" : ".") + key;

@@ -74,6 +74,50 @@ std::vector<FieldError> CheckPlanFields(const Plan& plan) {
             }},
         event.action);
   }
+  check(plan.accounts.size() <= kMaxAccounts, key("accounts"), Rule::kAccounts);
+  for (std::size_t k = 0; k < plan.accounts.size(); ++k) {
+    const Account& a = plan.accounts[k];
+    const FieldPath path = ItemPath(List::kAccounts, k);
+    const auto money = [&](Fen fen, std::string_view name) {
+      check(fen >= 0 && fen <= kMaxAmountFen, Child(path, name), Rule::kMoneyOrZero);
+    };
+    const auto share = [&](std::int64_t e4, std::string_view name) {
+      check(e4 >= 0 && e4 <= kMaxDepositShareE4, Child(path, name), Rule::kDepositShare);
+    };
+    check(!a.who.empty() && FirstInvalidUtf8(a.who) == a.who.size(), Child(path, "who"),
+          Rule::kWho);
+    if (a.on) check_date(*a.on, Child(path, "on"), Rule::kAccountOn);
+    money(a.balance, "balance");
+    money(a.base, "base");
+    money(a.reserve, "reserve");
+    share(a.personal_e4, "personal");
+    share(a.employer_e4, "employer");
+    check(a.deposit_day >= 1 && a.deposit_day <= 31, Child(path, "deposit_day"), Rule::kDepositDay);
+    check(a.growth_e4 >= 0 && a.growth_e4 <= kShareScale, Child(path, "growth"), Rule::kGrowth);
+  }
+  if (plan.offset) {
+    const FieldPath path = key("offset");
+    std::visit(Overloaded{[&](const MonthlyOffset& m) {
+                            const FieldPath inner = Child(path, "monthly");
+                            if (m.mode == MonthlyMode::Fixed)
+                              check(AmountOk(m.amount), Child(inner, "amount"), Rule::kAmount);
+                            if (m.from)
+                              check_date(*m.from, Child(inner, "from"), Rule::kOffsetFrom);
+                          },
+                          [&](const YearlyOffset& y) {
+                            const FieldPath inner = Child(path, "yearly");
+                            bool months = !y.months.empty();
+                            for (std::size_t i = 0; i < y.months.size(); ++i)
+                              months = months && y.months[i] >= 1 && y.months[i] <= 12 &&
+                                       (i == 0 || y.months[i - 1] < y.months[i]);
+                            check(months, Child(inner, "months"), Rule::kOffsetMonths);
+                            check(y.min >= 0 && y.min <= kMaxAmountFen, Child(inner, "min"),
+                                  Rule::kMoneyOrZero);
+                            if (y.from)
+                              check_date(*y.from, Child(inner, "from"), Rule::kOffsetFrom);
+                          }},
+               *plan.offset);
+  }
   return errors;
 }
 

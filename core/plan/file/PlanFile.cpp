@@ -327,14 +327,192 @@ struct PlanReader {
     return Convert{*tenor, *reprice, *cycle, spread};
   }
 
+  // A money field that may be 0: balance, base, reserve, min.
+  static bool MoneyOrZeroOk(std::int64_t fen) { return fen >= 0 && fen <= kMaxAmountFen; }
+  static bool DepositShareOk(std::int64_t e4) { return e4 >= 0 && e4 <= kMaxDepositShareE4; }
+  static bool GrowthOk(std::int64_t e4) { return e4 >= 0 && e4 <= kShareScale; }
+  static bool DepositDayOk(std::int64_t day) { return day >= 1 && day <= 31; }
+
+  std::optional<Account> ReadAccount(const Value& v, std::size_t k) {
+    const FieldPath path = ItemPath(List::kAccounts, k);
+    if (v.kind != Kind::Object) {
+      problems.Add(v.at, path, Rule::kAccount);
+      return std::nullopt;
+    }
+    const Fields fields(v, path,
+                        {"who", "on", "balance", "base", "personal", "employer", "deposit_day",
+                         "growth", "reserve", "rounding"},
+                        problems, &places);
+    const FieldReader read{fields};
+    Account account;
+    const auto who = read.Text("who", Rule::kWho);
+    if (who && who->empty()) read.Fail<int>(*fields.Find("who"), "who", Rule::kWho);
+    const bool has_on = fields.Find("on") != nullptr;
+    const auto on = has_on ? read.DateField("on", Rule::kAccountOn) : std::nullopt;
+    const auto money = [&](std::string_view key) {
+      return read.Scaled(key, Rule::kMoneyOrZero, kMoneyDecimals, MoneyOrZeroOk);
+    };
+    const auto balance = money("balance");
+    const auto base = money("base");
+    const auto personal =
+        read.Scaled("personal", Rule::kDepositShare, kShareDecimals, DepositShareOk);
+    const auto employer =
+        read.Scaled("employer", Rule::kDepositShare, kShareDecimals, DepositShareOk);
+    const auto day = read.Integer("deposit_day", Rule::kDepositDay, DepositDayOk);
+    const bool has_growth = fields.Find("growth") != nullptr;
+    const auto growth = has_growth ? read.Scaled("growth", Rule::kGrowth, kShareDecimals, GrowthOk)
+                                   : std::optional<std::int64_t>(0);
+    const auto reserve = money("reserve");
+    const auto rounding = read.Choice("rounding", Rule::kRounding, kRoundingKeys);
+    if (!who || (has_on && !on) || !balance || !base || !personal || !employer || !day || !growth ||
+        !reserve || !rounding)
+      return std::nullopt;
+    account = {*who,    on,       *balance, *base, *personal, *employer, static_cast<int>(*day),
+               *growth, *reserve, *rounding};
+    return account;
+  }
+
+  // months: a non-empty list of distinct months 1..12, kept ascending.
+  std::optional<std::vector<int>> ReadMonths(const Fields& fields) {
+    const Value* v = fields.Required("months");
+    if (v == nullptr) return std::nullopt;
+    std::vector<int> months;
+    bool ok = v->kind == Kind::Array && !v->items.empty();
+    if (ok)
+      for (const Value& item : v->items) {
+        const bool month = item.kind == Kind::Integer && item.integer >= 1 && item.integer <= 12;
+        if (!month || std::find(months.begin(), months.end(), item.integer) != months.end()) {
+          ok = false;
+          break;
+        }
+        months.push_back(static_cast<int>(item.integer));
+      }
+    if (!ok) {
+      problems.Add(v->at, fields.Path("months"), Rule::kOffsetMonths);
+      return std::nullopt;
+    }
+    std::sort(months.begin(), months.end());
+    return months;
+  }
+
+  std::optional<Offset> ReadOffset(const Value& v, const FieldPath& path) {
+    if (v.kind != Kind::Object) {
+      problems.Add(v.at, path, Rule::kOffset);
+      return std::nullopt;
+    }
+    const OneChoice choice = OneOf(v, path, kOffsetKeys, Rule::kOffset, Rule::kOffset, problems);
+    const Fields outer(v, path, {"monthly", "yearly"}, problems, &places);
+    if (!choice.single) return std::nullopt;
+    const Value& inner = *outer.Find(*choice.key);
+    const FieldPath inner_path = outer.Path(*choice.key);
+    const bool monthly = choice.key == kOffsetKeys[0];
+    if (inner.kind != Kind::Object) {
+      problems.Add(inner.at, inner_path, monthly ? Rule::kMonthlyObject : Rule::kYearlyObject);
+      return std::nullopt;
+    }
+    if (monthly) {
+      // amount belongs to a fixed offset alone.
+      const Value* mode_value = nullptr;
+      for (const json::Member& m : inner.members)
+        if (m.key == "mode" && !m.duplicate) mode_value = &m.value;
+      const bool fixed = mode_value != nullptr && mode_value->kind == Kind::String &&
+                         FromKey(kMonthlyModeKeys, mode_value->text) == MonthlyMode::Fixed;
+      std::vector<std::string_view> keys = {"mode", "parts", "from"};
+      if (fixed) keys.push_back("amount");
+      const Fields fields(inner, inner_path, keys, problems, &places);
+      const FieldReader read{fields};
+      const auto mode = read.Choice("mode", Rule::kMonthlyMode, kMonthlyModeKeys);
+      const auto amount = fixed ? read.Scaled("amount", Rule::kAmount, kMoneyDecimals, AmountOk)
+                                : std::optional<std::int64_t>(0);
+      const auto parts = read.Choice("parts", Rule::kOffsetParts, kOffsetPartsKeys);
+      const bool has_from = fields.Find("from") != nullptr;
+      const auto from = has_from ? read.DateField("from", Rule::kOffsetFrom) : std::nullopt;
+      if (!mode || !amount || !parts || (has_from && !from)) return std::nullopt;
+      std::optional<Offset> offset(std::in_place, std::in_place_type<MonthlyOffset>);
+      auto& m = std::get<MonthlyOffset>(*offset);
+      m.mode = *mode;
+      m.amount = *amount;
+      m.parts = *parts;
+      m.from = from;
+      return offset;
+    }
+    const Fields fields(inner, inner_path,
+                        {"months", "installment_first", "strategy", "min", "parts", "from"},
+                        problems, &places);
+    const FieldReader read{fields};
+    const auto months = ReadMonths(fields);
+    std::optional<bool> first;
+    if (const Value* f = fields.Required("installment_first")) {
+      if (f->kind == Kind::Boolean)
+        first = f->integer != 0;
+      else
+        read.Fail<int>(*f, "installment_first", Rule::kInstallmentFirst);
+    }
+    const auto strategy = read.Choice("strategy", Rule::kStrategy, kStrategyKeys);
+    const auto min = read.Scaled("min", Rule::kMoneyOrZero, kMoneyDecimals, MoneyOrZeroOk);
+    const auto parts = read.Choice("parts", Rule::kOffsetParts, kOffsetPartsKeys);
+    const bool has_from = fields.Find("from") != nullptr;
+    const auto from = has_from ? read.DateField("from", Rule::kOffsetFrom) : std::nullopt;
+    if (!months || !first || !strategy || !min || !parts || (has_from && !from))
+      return std::nullopt;
+    std::optional<Offset> offset(std::in_place, std::in_place_type<YearlyOffset>);
+    auto& y = std::get<YearlyOffset>(*offset);
+    y.months = std::move(*months);
+    y.installment_first = *first;
+    y.strategy = *strategy;
+    y.min = *min;
+    y.parts = *parts;
+    y.from = from;
+    return offset;
+  }
+
+  // accounts and offset: keys of version 3.
+  void ReadAccountKeys(const Fields& fields, bool before3, Plan& plan) {
+    const Value* accounts = fields.Find("accounts");
+    const Value* offset = fields.Find("offset");
+    if (before3) {
+      if (accounts != nullptr) NeedsVersion3(fields, "accounts", *accounts);
+      if (offset != nullptr) NeedsVersion3(fields, "offset", *offset);
+      readable.accounts = false;
+      return;
+    }
+    if (accounts != nullptr) {
+      const bool list = accounts->kind == Kind::Array && !accounts->items.empty();
+      if (!list || accounts->items.size() > kMaxAccounts) {
+        const std::size_t at = list ? accounts->items[kMaxAccounts].at : accounts->at;
+        problems.Add(at, fields.Path("accounts"), Rule::kAccounts);
+        readable.accounts = false;
+      }
+      if (list)
+        for (std::size_t k = 0; k < std::min(accounts->items.size(), kMaxAccounts); ++k) {
+          auto account = ReadAccount(accounts->items[k], k);
+          if (account)
+            plan.accounts.push_back(std::move(*account));
+          else
+            readable.accounts = false;
+        }
+    }
+    if (offset != nullptr) {
+      plan.offset = ReadOffset(*offset, fields.Path("offset"));
+      readable.offset = plan.offset.has_value();
+    }
+  }
+
+  void NeedsVersion3(const Fields& fields, std::string_view key, const Value& v) {
+    problems.Add(
+        v.at, {.rule = Rule::kNeedsVersion3, .path = fields.Path(key), .text = std::string(key)});
+  }
+
   Plan Read(const Value& root) {
     Plan plan;
-    const Fields fields(
-        root, {}, {"format", "version", "name", "start", "first_due", "accrual", "parts", "events"},
-        problems, &places);
+    const Fields fields(root, {},
+                        {"format", "version", "name", "start", "first_due", "accrual", "parts",
+                         "events", "accounts", "offset"},
+                        problems, &places);
     const FieldReader read{fields};
-    version1 =
-        CheckHeader(read, "gjj-plan", Rule::kPlanFormat, kPlanFileVersion2) == kPlanFileVersion1;
+    const auto version = CheckHeader(read, "gjj-plan", Rule::kPlanFormat, kPlanFileVersion3);
+    version1 = version == kPlanFileVersion1;
+    ReadAccountKeys(fields, version && *version < kPlanFileVersion3, plan);
     if (const Value* accrual = fields.Find("accrual")) {
       if (version1)
         NeedsVersion2(fields, "accrual", *accrual);
@@ -582,6 +760,49 @@ bool FractionalSpread(std::int64_t e4) {
   return e4 % kSpreadE4PerBp != 0;
 }
 
+static_assert(kShareScale == kRateScale);
+std::string ShareText(std::int64_t e4) {
+  return RateText(Rate{e4});  // the same scale: at least two decimals, at most four
+}
+
+std::string AccountJson(const Account& a) {
+  std::string out = "{\"who\": " + Quoted(a.who);
+  if (a.on) out += ", \"on\": \"" + DateText(*a.on) + "\"";
+  out += ", \"balance\": \"" + FenText(a.balance) + "\", \"base\": \"" + FenText(a.base) +
+         "\", \"personal\": \"" + ShareText(a.personal_e4) + "\", \"employer\": \"" +
+         ShareText(a.employer_e4) + "\", \"deposit_day\": " + std::to_string(a.deposit_day);
+  if (a.growth_e4 != 0) out += ", \"growth\": \"" + ShareText(a.growth_e4) + "\"";
+  return out + ", \"reserve\": \"" + FenText(a.reserve) + "\", " +
+         KeyMember("rounding", kRoundingKeys, a.rounding) + "}";
+}
+
+std::string FromMember(const std::optional<Date>& from) {
+  return from ? ", \"from\": \"" + DateText(*from) + "\"" : "";
+}
+
+std::string OffsetJson(const Offset& offset) {
+  return std::visit(
+      Overloaded{[](const MonthlyOffset& m) {
+                   std::string out =
+                       "{\"monthly\": {" + KeyMember("mode", kMonthlyModeKeys, m.mode);
+                   if (m.mode == MonthlyMode::Fixed)
+                     out += ", \"amount\": \"" + FenText(m.amount) + "\"";
+                   return out + ", " + KeyMember("parts", kOffsetPartsKeys, m.parts) +
+                          FromMember(m.from) + "}}";
+                 },
+                 [](const YearlyOffset& y) {
+                   std::string months;
+                   for (const int month : y.months)
+                     months += (months.empty() ? "" : ", ") + std::to_string(month);
+                   return "{\"yearly\": {\"months\": [" + months +
+                          "], \"installment_first\": " + (y.installment_first ? "true" : "false") +
+                          ", " + KeyMember("strategy", kStrategyKeys, y.strategy) +
+                          ", \"min\": \"" + FenText(y.min) + "\", " +
+                          KeyMember("parts", kOffsetPartsKeys, y.parts) + FromMember(y.from) + "}}";
+                 }},
+      offset);
+}
+
 // Whether the plan uses anything a version-1 file cannot hold; then it is written as version 2.
 bool NeedsVersion2(const Plan& plan) {
   if (plan.accrual != Accrual::Monthly) return true;
@@ -605,7 +826,10 @@ bool NeedsVersion2(const Plan& plan) {
 }  // namespace
 
 std::string WritePlanFile(const Plan& plan) {
-  const std::int64_t version = NeedsVersion2(plan) ? kPlanFileVersion2 : kPlanFileVersion1;
+  const bool accounts = !plan.accounts.empty() || plan.offset.has_value();
+  const std::int64_t version = accounts              ? kPlanFileVersion3
+                               : NeedsVersion2(plan) ? kPlanFileVersion2
+                                                     : kPlanFileVersion1;
   std::string out =
       "{\n  \"format\": \"gjj-plan\",\n  \"version\": " + std::to_string(version) + ",\n";
   out += "  \"name\": " + Quoted(plan.name) + ",\n";
@@ -629,8 +853,15 @@ std::string WritePlanFile(const Plan& plan) {
     out += "    {\"date\": \"" + DateText(e.date) + "\", \"part\": " + std::to_string(e.part) +
            ", " + ActionJson(e.action) + "}";
   }
-  out += plan.events.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  out += plan.events.empty() ? "]" : "\n  ]";
+  if (!plan.accounts.empty()) {
+    out += ",\n  \"accounts\": [";
+    for (std::size_t k = 0; k < plan.accounts.size(); ++k)
+      out += (k == 0 ? "\n    " : ",\n    ") + AccountJson(plan.accounts[k]);
+    out += "\n  ]";
+  }
+  if (plan.offset) out += ",\n  \"offset\": " + OffsetJson(*plan.offset);
+  return out + "\n}\n";
 }
 
 }  // namespace gjj::plan

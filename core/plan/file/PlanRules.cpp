@@ -25,7 +25,8 @@ constexpr std::string_view kSeriesNames[] = {"1 年期 LPR",
                                              "首套公积金贷款利率（5 年以上）",
                                              "二套公积金贷款利率（5 年及以下）",
                                              "二套公积金贷款利率（5 年以上）",
-                                             "5 年以上商业贷款基准利率"};
+                                             "5 年以上商业贷款基准利率",
+                                             "公积金账户存款利率"};
 static_assert(std::size(kSeriesNames) == kSeriesCount);
 }  // namespace
 
@@ -73,11 +74,28 @@ const T& At(const std::vector<T>& fields, std::size_t k) {
   return k < fields.size() ? fields[k] : kReadable;
 }
 
+// The accounts against the plan and the rate table: an offset needs an account, and every
+// account's first day a published deposit rate.
+void CrossCheckAccounts(const Plan& plan, const RateTable& rates, const PlanReadable& readable,
+                        std::vector<FieldError>& errors) {
+  if (plan.offset && plan.accounts.empty() && readable.accounts)
+    errors.push_back({.rule = Rule::kOffsetWithoutAccounts, .path = {.keys = {"offset"}}});
+  if (!readable.start) return;
+  for (std::size_t k = 0; k < plan.accounts.size(); ++k) {
+    const Date on = plan.accounts[k].on.value_or(plan.start);
+    if (!rates.InForce(Series::Deposit, on))
+      errors.push_back({.rule = Rule::kNoDepositRate,
+                        .path = Child(ItemPath(List::kAccounts, k), "on"),
+                        .date = on});
+  }
+}
+
 }  // namespace
 
 std::vector<FieldError> CrossCheck(const Plan& plan, const RateTable& rates,
                                    const PlanReadable& readable) {
   std::vector<FieldError> errors;
+  CrossCheckAccounts(plan, rates, readable, errors);
   if (plan.first_due && readable.start && readable.first_due) {
     const Date latest = AddMonths(plan.start, 2, static_cast<unsigned>(plan.start.day()));
     if (!(plan.start < *plan.first_due && *plan.first_due <= latest))

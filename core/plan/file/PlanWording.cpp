@@ -47,8 +47,10 @@ std::string BadDate(std::string_view caption, const std::optional<Date>& date) {
 
 // The versions a reader reads: 1, or "1 或 2" / "1 至 2" up to `newest`.
 std::string Versions(std::int64_t newest, const char* joint) {
-  return newest <= kFileVersion ? to_string(kFileVersion)
-                                : to_string(kFileVersion) + joint + to_string(newest);
+  if (newest <= kFileVersion) return to_string(kFileVersion);
+  // Two versions are "1 或 2"; more are a range.
+  return to_string(kFileVersion) + (newest == kFileVersion + 1 ? joint : " 至 ") +
+         to_string(newest);
 }
 
 // What a version-1 file may not carry, by the key it was met at.
@@ -117,6 +119,9 @@ std::string FileWording(const FieldError& e) {
     case Rule::kNeedsVersion2:
       return VersionKeyCaption(e.text) + "须写在版本 " + to_string(kPlanFileVersion2) +
              " 的文件中：请把版本（version）改为 " + to_string(kPlanFileVersion2);
+    case Rule::kNeedsVersion3:
+      return "公积金账户（" + e.text + "）须写在版本 " + to_string(kPlanFileVersion3) +
+             " 的文件中：请把版本（version）改为 " + to_string(kPlanFileVersion3);
     case Rule::kUnknownKey:
       return "不允许的键 “" + e.text + "”";
     case Rule::kDuplicateKey:
@@ -191,6 +196,53 @@ std::string FileWording(const FieldError& e) {
     case Rule::kConvertObject:
       return "转换为 LPR（convert）须为对象：{\"lpr\": …, \"reprice\": …}，可加 cycle_months、"
              "spread_bp";
+    case Rule::kAccounts:
+      return "公积金账户（accounts）须为 1 至 " + to_string(kMaxAccounts) +
+             " 个账户的数组，第一个为借款人的";
+    case Rule::kAccount:
+      return "每个公积金账户须为一个 JSON 对象";
+    case Rule::kWho:
+      return "账户名（who）须为非空字符串";
+    case Rule::kAccountOn:
+      return BadDate("账户起算日（on）", e.date);
+    case Rule::kMoneyOrZero:
+      return "金额须为不小于 0 的数，单位为元，最多" + Places(kMoneyDecimals) + "位小数，不超过 " +
+             to_string(kMaxAmountFen / 100) + " 元，写成字符串";
+    case Rule::kDepositShare:
+      return "缴存比例须为 0 至 " + FenText(kMaxDepositShareE4 / 100) + " 的小数，最多" +
+             Places(kShareDecimals) + "位小数，写成字符串";
+    case Rule::kGrowth:
+      return "缴存基数年增长（growth）须为 0 至 1 的小数，最多" + Places(kShareDecimals) +
+             "位小数，写成字符串";
+    case Rule::kDepositDay:
+      return "缴存日（deposit_day）须为 1 至 31 的整数，大于当月天数时为月末";
+    case Rule::kRounding:
+      return "缴存额取整（rounding）须为 \"yuan\"（每方各取整到元，四舍五入）或 \"fen\"（到分）";
+    case Rule::kOffset:
+      return "冲还贷（offset）须为对象，有且只有 monthly（月冲）或 yearly（年冲）之一";
+    case Rule::kMonthlyObject:
+      return "月冲（monthly）须为对象：{\"mode\": …, \"parts\": …}，可加 from；"
+             "mode 为 fixed 时须有 amount";
+    case Rule::kYearlyObject:
+      return "年冲（yearly）须为对象：{\"months\": …, \"installment_first\": …, \"strategy\": "
+             "…, \"min\": …, \"parts\": …}，可加 from";
+    case Rule::kMonthlyMode:
+      return "月冲方式（mode）须为 \"partial\"、\"all_or_nothing\"、\"fixed\" 或 "
+             "\"reimburse\"";
+    case Rule::kOffsetParts:
+      return "冲还的贷款（parts）须为 \"provident\"（只冲公积金贷款）或 \"all\"（公积金贷款在先，"
+             "再冲商业贷款）";
+    case Rule::kOffsetFrom:
+      return BadDate("冲还起始日（from）", e.date);
+    case Rule::kOffsetMonths:
+      return "年冲月份（months）须为 1 至 12 的整数组成的非空数组，每月只写一次";
+    case Rule::kInstallmentFirst:
+      return "先还当期（installment_first）须为 true 或 false";
+    case Rule::kOffsetWithoutAccounts:
+      return "冲还贷（offset）须有公积金账户（accounts）";
+    case Rule::kNoDepositRate:
+      return "利率表在账户起算日 " + DateText(e.date.value_or(Date{})) + " 还没有公布的利率：" +
+             SeriesName(Series::Deposit);
     case Rule::kFirstDueWindow:
       return "首次还款日须晚于放款日，且不晚于放款日后两个月（" +
              DateText(e.date.value_or(Date{})) + "）";

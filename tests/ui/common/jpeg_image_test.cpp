@@ -350,6 +350,31 @@ TEST(LoadPictureTest, IconsKeepTheirTransparency) {
   }
 }
 
+TEST(DecodePngTest, GivesQtsOwnReadersPixels) {
+  for (const char* path : {":/assets/icon_window.png", ":/assets/icon_main.png"}) {
+    SCOPED_TRACE(path);
+    const QByteArray data = ReadAsset(QString::fromLatin1(path));
+    const QImage ours = DecodePng(data);
+    const QImage qts = QImage::fromData(data, "PNG");
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_FALSE(qts.isNull());
+    EXPECT_EQ(ours.convertToFormat(QImage::Format_ARGB32),
+              qts.convertToFormat(QImage::Format_ARGB32));
+  }
+}
+
+TEST(DecodePngTest, RefusesCutDataAndPicturesAboveTheSideLimit) {
+  const QByteArray png = ReadAsset(QStringLiteral(":/assets/icon_main.png"));
+  for (const qsizetype size :
+       {qsizetype{0}, qsizetype{8}, qsizetype{33}, png.size() / 2, png.size() - 13}) {
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(DecodePng(png.first(size)).isNull());
+  }
+  EXPECT_TRUE(DecodePng(QByteArray("\x89PNG\r\n\x1a\ngarbage")).isNull());
+  EXPECT_TRUE(DecodePng(png, 127).isNull());
+  EXPECT_EQ(DecodePng(png, 128).size(), QSize(128, 128));
+}
+
 TEST(LoadPictureTest, ChoosesTheDecoderByNameAndFailsQuietly) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -145,7 +145,7 @@ TEST_F(PlannerEditingTest, EachRateModelShowsTheRateInForceFromTheTable) {
       {"lpr_1y_anniversary",
        [](const PartControls& p) {
          Choose(p.model, 1);
-         Choose(p.tenor, 0);  // 1-year LPR 3.45 % since 2023-08-21
+         Choose(p.tenor, 1);  // 1-year LPR (after the 5-year) 3.45 % since 2023-08-21
          p.spread->setValue(10 * plan::kSpreadE4PerBp);
          p.reprice_anniversary->click();
        },

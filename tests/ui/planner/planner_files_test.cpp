@@ -211,8 +211,8 @@ TEST_F(PlannerFilesTest, AFileThatIsNoGoodPlanOpensNothingAndNamesTheFieldAndThe
   const Case cases[] = {
       {"bad_amount", replaced("\"600000.00\"", "\"-1\""), "parts[0].amount 有误"},
       {"not_json", "{ \"format\": ", "第1行"},
-      {"newer_version", replaced("\"version\": 1", "\"version\": 3"),
-       "较新版本的程序保存（文件版本 3），本程序只能打开版本 1 至 2 的"},
+      {"newer_version", replaced("\"version\": 1", "\"version\": 4"),
+       "较新版本的程序保存（文件版本 4），本程序只能打开版本 1 至 3 的"},
       {"version_1_with_a_key_of_version_2", replaced("\"name\"", "\"accrual\": \"bank\", \"name\""),
        "accrual"},
       // Beyond 64 bits, and beyond what a JSON reader holds as an integer at all.

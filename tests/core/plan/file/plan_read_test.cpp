@@ -172,10 +172,10 @@ TEST(PlanReadTest, RejectsEachKindOfBadField) {
       {"format_missing", Edited(p, R"("format": "gjj-plan", )", ""), "format",
        "缺少必填的键 “format”"},
       // A later version is said so; an earlier one breaks the rule.
-      {"version_3", Edited(p, R"("version": 1)", R"("version": 3)"), "version",
-       "此文件由较新版本的程序保存（文件版本 3），本程序只能读取版本 1 至 2 的文件"},
+      {"version_4", Edited(p, R"("version": 1)", R"("version": 4)"), "version",
+       "此文件由较新版本的程序保存（文件版本 4），本程序只能读取版本 1 至 3 的文件"},
       {"version_0", Edited(p, R"("version": 1)", R"("version": 0)"), "version",
-       "版本（version）须为整数 1 或 2"},
+       "版本（version）须为整数 1 至 3"},
       {"version_text", Edited(p, R"("version": 1)", R"("version": "1")"), "version", "版本"},
       {"version_float", Edited(p, R"("version": 1)", R"("version": 1.0)"), "version", "版本"},
       {"name_number", Edited(p, R"("我的房贷")", "5"), "name", "名称（name）须为字符串"},

@@ -135,7 +135,8 @@ TEST(FileWordingTest, WordsEveryRule) {
       {{.rule = Rule::kRateOnNonFixed}, "只有固定利率（fixed）的贷款能调整利率"},
       {{.rule = Rule::kSpreadOnNonLpr}, "只有 LPR 利率的贷款能调整加点"},
       {{.rule = Rule::kBenchmarkTerm}, "基准利率 × 倍数只用于期限超过 5 年（60 个月）的贷款"},
-      {{.rule = Rule::kConvertBeforeStart, .date = d}, "转换为 LPR 的日期不得早于放款日 2024-03-15"},
+      {{.rule = Rule::kConvertBeforeStart, .date = d},
+       "转换为 LPR 的日期不得早于放款日 2024-03-15"},
       {{.rule = Rule::kConvertNonConvertible},
        "只有固定利率（fixed）或基准利率（benchmark）的贷款能转换为 LPR"},
       {{.rule = Rule::kSecondConvert, .date = d},
@@ -149,7 +150,7 @@ TEST(FileWordingTest, WordsEveryRule) {
       {{.rule = Rule::kCycleOnNonLpr}, "只有 LPR 利率（或已转换为 LPR）的贷款能改重定价周期"},
       {{.rule = Rule::kSeries},
        "利率序列（series）须为对象，键为 lpr_1y、lpr_5y、provident_first_le5、provident_first_gt5、"
-       "provident_second_le5、provident_second_gt5、benchmark_gt5"},
+       "provident_second_le5、provident_second_gt5、benchmark_gt5、deposit"},
       {{.rule = Rule::kSeriesList}, "利率序列须为按日期排列的 [生效日期, 年利率] 数组"},
       {{.rule = Rule::kSeriesEntry}, "每一项须为 [生效日期, 年利率] 两个字符串"},
       {{.rule = Rule::kEffective},
@@ -161,7 +162,7 @@ TEST(FileWordingTest, WordsEveryRule) {
       {{.rule = Rule::kSource}, "每条来源须为一个 JSON 对象"},
       {{.rule = Rule::kSourceSeries},
        "来源的序列（series）须为 lpr_1y、lpr_5y、provident_first_le5、provident_first_gt5、"
-       "provident_second_le5、provident_second_gt5、benchmark_gt5 之一"},
+       "provident_second_le5、provident_second_gt5、benchmark_gt5、deposit 之一"},
       {{.rule = Rule::kSourceDate},
        "来源的日期（date）须为 1990-01-01 至 2100-12-31 之间的日期，写作 \"YYYY-MM-DD\""},
       {{.rule = Rule::kUrl}, "网址（url）须为非空字符串"},
@@ -210,8 +211,8 @@ TEST(FileVersionTest, ReadersReportANewerVersionWithTheVersionRead) {
     Rule rule;
     std::string version;
   } cases[] = {
-      {"plan_3", Edited(plan, R"("version": 1)", R"("version": 3)"), true, Rule::kNewerVersion,
-       "3"},
+      {"plan_4", Edited(plan, R"("version": 1)", R"("version": 4)"), true, Rule::kNewerVersion,
+       "4"},
       {"plan_beyond_int64", Edited(plan, R"("version": 1)", R"("version": 9223372036854775808)"),
        true, Rule::kNewerVersion, "9223372036854775808"},
       {"plan_0", Edited(plan, R"("version": 1)", R"("version": 0)"), true, Rule::kVersion, ""},

@@ -93,6 +93,9 @@ TEST(ShippedRatesTest, HoldsThePublishedFigures) {
       {Series::BenchmarkGt5, D(2014, 11, 22), "6.15"},
       {Series::BenchmarkGt5, D(2015, 10, 23), "5.15"},
       {Series::BenchmarkGt5, D(2019, 1, 1), "4.90"},
+      // Account balances earn one rate from the day the two rates were merged.
+      {Series::Deposit, D(2016, 2, 21), "1.50"},
+      {Series::Deposit, D(2026, 6, 30), "1.50"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.rate) + " on " + std::to_string(int(row.day.year())));
@@ -102,6 +105,7 @@ TEST(ShippedRatesTest, HoldsThePublishedFigures) {
   // Before the first sourced entry the table has no rate, rather than a later one.
   EXPECT_FALSE(t.InForce(Series::ProvidentFirstGt5, D(2011, 4, 5)).has_value());
   EXPECT_FALSE(t.InForce(Series::BenchmarkGt5, D(2007, 12, 20)).has_value());
+  EXPECT_FALSE(t.InForce(Series::Deposit, D(2016, 2, 20)).has_value());
   EXPECT_EQ(t.KnownUntil(), D(2025, 5, 20));
 }
 
@@ -122,7 +126,7 @@ TEST(ShippedRatesTest, EveryEntryHasASourceAndEverySourceAnEntry) {
     EXPECT_TRUE(sources.insert(key(src.series, src.date)).second) << src.title;
   }
   EXPECT_EQ(entries, sources);
-  EXPECT_EQ(entries.size(), 15u * 2 + 12u * 2 + 4u * 2 + 19u);
+  EXPECT_EQ(entries.size(), 15u * 2 + 12u * 2 + 4u * 2 + 19u + 1u);
 }
 
 const std::string kRates = R"({"format": "gjj-rates", "version": 1,

@@ -20,6 +20,12 @@ inline constexpr KeyEntry<Strategy> kStrategyCaptions[] = {{"缩短年限", Stra
                                                            {"减少月供", Strategy::Lower}};
 inline constexpr KeyEntry<Accrual> kAccrualCaptions[] = {{"按日计息", Accrual::Bank},
                                                          {"按月计息", Accrual::Monthly}};
+// The LPR a part follows and the day it reprices on, in the order every list offers them: the
+// 5-year LPR first, as most housing loans follow it.
+inline constexpr KeyEntry<LprTenor> kTenorCaptions[] = {{"5 年期 LPR", LprTenor::FiveYear},
+                                                        {"1 年期 LPR", LprTenor::OneYear}};
+inline constexpr KeyEntry<Reprice> kRepriceCaptions[] = {{"每年 1 月 1 日", Reprice::January},
+                                                         {"放款周年日", Reprice::Anniversary}};
 // The words of the models and actions of version 2 of the plan files.
 inline constexpr const char* kBenchmarkCaption = "基准利率 × 倍数";
 inline constexpr const char* kConvertCaption = "转换为 LPR";
@@ -40,6 +46,12 @@ inline constexpr const char* StrategyCaption(Strategy strategy) {
 }
 inline constexpr const char* AccrualCaption(Accrual accrual) {
   return KeyOf(kAccrualCaptions, accrual).data();
+}
+inline constexpr const char* TenorCaption(LprTenor tenor) {
+  return KeyOf(kTenorCaptions, tenor).data();
+}
+inline constexpr const char* RepriceCaption(Reprice reprice) {
+  return KeyOf(kRepriceCaptions, reprice).data();
 }
 inline constexpr const char* AccrualKey(Accrual accrual) {
   return KeyOf(kAccrualKeys, accrual).data();

@@ -32,6 +32,18 @@ inline constexpr KeyEntry<Accrual> kAccrualKeys[] = {{"monthly", Accrual::Monthl
 inline constexpr std::string_view kBenchmarkGt5Key = "gt5";
 inline constexpr KeyEntry<Strategy> kStrategyKeys[] = {{"shorten", Strategy::Shorten},
                                                        {"lower", Strategy::Lower}};
+inline constexpr KeyEntry<DepositRounding> kRoundingKeys[] = {{"yuan", DepositRounding::Yuan},
+                                                              {"fen", DepositRounding::Fen}};
+inline constexpr KeyEntry<OffsetParts> kOffsetPartsKeys[] = {{"provident", OffsetParts::Provident},
+                                                             {"all", OffsetParts::All}};
+inline constexpr KeyEntry<MonthlyMode> kMonthlyModeKeys[] = {
+    {"partial", MonthlyMode::Partial},
+    {"all_or_nothing", MonthlyMode::AllOrNothing},
+    {"fixed", MonthlyMode::Fixed},
+    {"reimburse", MonthlyMode::Reimburse}};
+// The key that picks each kind of offset, in the variant's order.
+inline constexpr std::string_view kOffsetKeys[] = {"monthly", "yearly"};
+static_assert(std::size(kOffsetKeys) == std::variant_size_v<Offset>);
 inline constexpr KeyEntry<Series> kSeriesKeys[] = {
     {"lpr_1y", Series::Lpr1y},
     {"lpr_5y", Series::Lpr5y},
@@ -39,7 +51,8 @@ inline constexpr KeyEntry<Series> kSeriesKeys[] = {
     {"provident_first_gt5", Series::ProvidentFirstGt5},
     {"provident_second_le5", Series::ProvidentSecondLe5},
     {"provident_second_gt5", Series::ProvidentSecondGt5},
-    {"benchmark_gt5", Series::BenchmarkGt5}};
+    {"benchmark_gt5", Series::BenchmarkGt5},
+    {"deposit", Series::Deposit}};
 static_assert(std::size(kSeriesKeys) == kSeriesCount);
 
 // The key that picks each alternative of a variant, in the variant's order.

@@ -16,6 +16,9 @@ namespace gjj::plan::rules {
 inline constexpr std::int64_t kFileVersion = 1;
 inline constexpr std::int64_t kPlanFileVersion1 = 1;
 inline constexpr std::int64_t kPlanFileVersion2 = 2;
+// Version 3 adds the provident-fund accounts and how they pay the loan; a plan without them is
+// written at the lowest version that holds it.
+inline constexpr std::int64_t kPlanFileVersion3 = 3;
 
 // Every date written in a plan or rate file lies in this window.
 inline constexpr Date kFirstDay{std::chrono::year{1990}, std::chrono::January, std::chrono::day{1}};
@@ -40,6 +43,12 @@ inline constexpr int kFactorDecimals = 2;
 inline constexpr int kMinBenchmarkMonths = 61;
 inline constexpr int kMoneyDecimals = 2;
 inline constexpr int kRateDecimals = 4;
+// Provident-fund accounts: one or two; shares with at most four decimals, each side of a deposit
+// at most 12 % of the base.
+inline constexpr std::size_t kMaxAccounts = 2;
+inline constexpr int kShareDecimals = 4;
+inline constexpr std::int64_t kShareScale = 10000;
+inline constexpr std::int64_t kMaxDepositShareE4 = 1200;
 
 // The largest plan or rate file read: far beyond any real plan, small enough to hold at once.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;

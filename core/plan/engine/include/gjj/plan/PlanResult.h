@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gjj/plan/AccountResult.h"
 #include "gjj/plan/PlanTypes.h"
 
 namespace gjj::plan {
@@ -26,8 +27,9 @@ struct PartRow {
 };
 
 enum class NoteKind {
-  Prepay,      // a prepayment applied on this due date
-  RateChange,  // this period's rate differs from the part's previous period
+  Prepay,         // a prepayment applied on this due date
+  RateChange,     // this period's rate differs from the part's previous period
+  AccountPrepay,  // the accounts' yearly prepayment (年冲) on this due date
 };
 
 // A note for a row, kept as data; NoteText (PlanCaptions.h) words it for every view.
@@ -101,6 +103,7 @@ struct PlanResult {
   Fen saved_interest = 0;           // baseline interest - plan interest; may be a few fen negative
   long saved_months = 0;            // baseline periods - plan periods
   std::vector<int> skipped_events;  // ascending event indexes
+  std::optional<AccountsResult> accounts;  // a plan with accounts only
 };
 
 }  // namespace gjj::plan

@@ -115,6 +115,47 @@ struct Event {
   friend bool operator==(const Event&, const Event&) = default;
 };
 
+// A borrower's provident-fund account beside the loan (公积金账户). Shares are in ten-thousandths
+// (0.12 is 1200).
+enum class DepositRounding { Yuan, Fen };  // each side of a deposit to the whole yuan or the fen
+struct Account {
+  std::string who;
+  std::optional<Date> on;  // the day at whose start it holds `balance`; absent: the plan's start
+  Fen balance = 0;
+  Fen base = 0;  // the monthly deposit base
+  std::int64_t personal_e4 = 0;
+  std::int64_t employer_e4 = 0;
+  int deposit_day = 1;         // 1..31, clamped to the month's last day
+  std::int64_t growth_e4 = 0;  // the base rises by this share each 1 July
+  Fen reserve = 0;             // what the centre keeps in the account
+  DepositRounding rounding = DepositRounding::Yuan;
+  friend bool operator==(const Account&, const Account&) = default;
+};
+
+// Which parts an offset pays: the provident parts only, or all of them (provident parts first).
+enum class OffsetParts { Provident, All };
+// 月冲: partial pays what the account has; all_or_nothing the whole payment or nothing; fixed at
+// most `amount`; reimburse pays nothing into the loan and returns last period's payment.
+enum class MonthlyMode { Partial, AllOrNothing, Fixed, Reimburse };
+struct MonthlyOffset {
+  MonthlyMode mode = MonthlyMode::Partial;
+  Fen amount = 0;  // fixed only
+  OffsetParts parts = OffsetParts::Provident;
+  std::optional<Date> from;  // absent: the second due date
+  friend bool operator==(const MonthlyOffset&, const MonthlyOffset&) = default;
+};
+// 年冲: once a year, in each listed month, the account prepays the loan.
+struct YearlyOffset {
+  std::vector<int> months;  // 1..12, ascending, each once
+  bool installment_first = false;
+  Strategy strategy = Strategy::Shorten;
+  Fen min = 0;  // a smaller prepayment stays in the account
+  OffsetParts parts = OffsetParts::Provident;
+  std::optional<Date> from;  // absent: one year after the first due date
+  friend bool operator==(const YearlyOffset&, const YearlyOffset&) = default;
+};
+using Offset = std::variant<MonthlyOffset, YearlyOffset>;
+
 struct Plan {
   std::string name;
   Date start;                     // the payout day
@@ -122,6 +163,8 @@ struct Plan {
   std::vector<Part> parts;
   std::vector<Event> events;  // in file order; order matters for events on one date
   Accrual accrual = Accrual::Monthly;
+  std::vector<Account> accounts;  // none, or the borrower's and a second one
+  std::optional<Offset> offset;   // only with accounts
   friend bool operator==(const Plan&, const Plan&) = default;
 };
 

@@ -1,6 +1,6 @@
-// Published rates: the LPR of both tenors and the provident-fund rates, each series a list of
-// (effective date, annual percent) sorted by date. The shipped table, a user file and a one-run
-// replacement all use this one shape.
+// Published rates: the LPR of both tenors, the provident-fund loan rates and the account rate, each
+// series a list of (effective date, annual percent) sorted by date. The shipped table, a user file
+// and a one-run replacement all use this one shape.
 #pragma once
 
 #include <array>
@@ -20,8 +20,9 @@ enum class Series {
   ProvidentSecondLe5,
   ProvidentSecondGt5,
   BenchmarkGt5,  // the central bank's commercial benchmark rate over 5 years, until 2015
+  Deposit,       // the interest on provident-fund account balances, current and carried alike
 };
-inline constexpr std::size_t kSeriesCount = 7;
+inline constexpr std::size_t kSeriesCount = 8;
 
 struct RateEntry {
   Date effective;

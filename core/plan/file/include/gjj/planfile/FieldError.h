@@ -30,6 +30,7 @@ enum class Rule {
   kVersion,        // number: the highest version read (0 or 1: only 1)
   kNewerVersion,   // text: the version as written; number: as kVersion
   kNeedsVersion2,  // text: the key that a version-1 file may not carry
+  kNeedsVersion3,  // text: the key that a version-1 or 2 file may not carry
   // Keys of an object.
   kUnknownKey,    // text: the key
   kDuplicateKey,  // text: the key
@@ -65,6 +66,23 @@ enum class Rule {
   kBenchmark,
   kFactor,
   kConvertObject,
+  kAccounts,      // not a list of one or two accounts
+  kAccount,       // an account that is not an object
+  kWho,           // not a non-empty text
+  kAccountOn,     // date: as kStart
+  kMoneyOrZero,   // balance, base, reserve, min: 0 or more yuan
+  kDepositShare,  // personal, employer: 0..0.12
+  kGrowth,        // 0..1
+  kDepositDay,    // 1..31
+  kRounding,
+  kOffset,  // not an object with exactly one of monthly and yearly
+  kMonthlyObject,
+  kYearlyObject,
+  kMonthlyMode,
+  kOffsetParts,
+  kOffsetFrom,        // date: as kStart
+  kOffsetMonths,      // not a list of distinct months 1..12
+  kInstallmentFirst,  // not true or false
   // The fields of a plan against each other.
   kFirstDueWindow,     // date: the latest first due day
   kNoPublishedRate,    // series, date: the start
@@ -80,6 +98,8 @@ enum class Rule {
   kRateAfterConvert,       // date: the part's conversion
   kSpreadBeforeConvert,    // date: the part's conversion
   kCycleOnNonLpr,
+  kOffsetWithoutAccounts,
+  kNoDepositRate,  // date: the account's first day
   // Rate files.
   kSeries,
   kSeriesList,
@@ -97,7 +117,7 @@ enum class Rule {
 };
 
 // The lists whose items a path can start from.
-enum class List { kNone, kParts, kEvents, kSources };
+enum class List { kNone, kParts, kEvents, kSources, kAccounts };
 
 // Where in a file a problem is: an item of a list, then member keys, then array indexes (a rate
 // series' entry and its element). The root is all empty; a list itself is a key of the root.

@@ -69,6 +69,8 @@ struct PlanReadable {
   bool parts = true;               // the list itself, so the number of parts is known
   std::vector<PartFields> part;    // by part index; missing entries count as readable
   std::vector<EventFields> event;  // by event index
+  bool accounts = true;            // every account, and the list itself
+  bool offset = true;
 };
 
 // CrossCheckPlan on what could be read.
