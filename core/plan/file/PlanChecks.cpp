@@ -146,12 +146,17 @@ PlanReadable ReadableOf(const Plan& plan, const std::vector<FieldError>& errors)
       case List::kEvents:
         (key == "date" ? readable.event[index].date : readable.event[index].action) = false;
         break;
+      case List::kAccounts:
+        readable.accounts = false;
+        break;
       case List::kNone:
       case List::kSources:
       case List::kAccounts:
         if (key == "start") readable.start = false;
         if (key == "first_due") readable.first_due = false;
         if (key == "parts") readable.parts = false;
+        if (key == "accounts") readable.accounts = false;
+        if (key == "offset") readable.offset = false;
         break;
     }
   }
