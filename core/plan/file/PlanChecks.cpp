@@ -151,7 +151,6 @@ PlanReadable ReadableOf(const Plan& plan, const std::vector<FieldError>& errors)
         break;
       case List::kNone:
       case List::kSources:
-      case List::kAccounts:
         if (key == "start") readable.start = false;
         if (key == "first_due") readable.first_due = false;
         if (key == "parts") readable.parts = false;
