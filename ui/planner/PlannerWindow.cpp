@@ -54,9 +54,7 @@
 namespace gjj {
 namespace {
 
-const QString kRecentKey = QStringLiteral("planner/recent");
 const QString kSizeKey = QStringLiteral("planner/size");
-constexpr int kMaxRecent = 8;
 const QSize kFirstSize(1200, 760);  // when no screen is known
 // The share of the screen's free area a first start takes: a three-part plan has over twenty
 // columns to show.
@@ -88,23 +86,6 @@ std::optional<QSize> AvailableSize(const QWidget& widget) {
 QSize FitScreen(QSize size, const QWidget& widget) {
   const auto available = AvailableSize(widget);
   return available ? size.boundedTo(*available) : size;
-}
-
-// Whether two paths name the same file: the same absolute path, or links to one file.
-bool SameFile(const QString& a, const QString& b) {
-  if (a.isEmpty() || b.isEmpty()) return false;
-  const QFileInfo first(a), second(b);
-  if (first.absoluteFilePath() == second.absoluteFilePath()) return true;
-  const QString canonical = first.canonicalFilePath();
-  return !canonical.isEmpty() && canonical == second.canonicalFilePath();
-}
-
-// The menus' actions with their submenus' ones.
-void CollectActions(const QList<QAction*>& actions, QList<QAction*>& out) {
-  for (QAction* action : actions) {
-    out.push_back(action);
-    if (action->menu() != nullptr) CollectActions(action->menu()->actions(), out);
-  }
 }
 
 }  // namespace
@@ -217,59 +198,6 @@ PlannerWindow::~PlannerWindow() {
   // The editor shows a document about to go: let it forget it first.
   editor_->SetDocument(nullptr);
   for (const Scenario& scenario : scenarios_) Detach(scenario);
-}
-
-void PlannerWindow::BuildMenus() {
-  const auto add = [this](QMenu* menu, const QString& text, QKeySequence keys, auto handler) {
-    QAction* action = menu->addAction(text);
-    if (!keys.isEmpty()) action->setShortcut(keys);
-    connect(action, &QAction::triggered, this, GuardedSlot(handler));
-    return action;
-  };
-  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-  add(file, QStringLiteral("新建方案"), {}, [this] { NewScenario(); });
-  add(file, QStringLiteral("打开…"), QKeySequence::Open, [this] { Open(); });
-  recent_menu_ = file->addMenu(QStringLiteral("最近打开"));
-  connect(recent_menu_, &QMenu::aboutToShow, this, GuardedSlot([this] { FillRecentMenu(); }));
-  add(file, QStringLiteral("保存"), QKeySequence::Save, [this] { Save(); });
-  add(file, QStringLiteral("另存为…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-      [this] { SaveAs(); });
-  file->addSeparator();
-  add(file, QStringLiteral("导出 CSV…"), {}, [this] { ExportCsv(); });
-  add(file, QStringLiteral("打印…"), QKeySequence::Print, [this] { Print(); });
-  file->addSeparator();
-  add(file, QStringLiteral("关闭方案"), QKeySequence(Qt::CTRL | Qt::Key_W),
-      [this] { CloseScenario(); });
-  add(file, QStringLiteral("关闭窗口"), {}, [this] { close(); });
-
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-  undo_action_ = undo_->createUndoAction(this, QStringLiteral("撤销"));
-  undo_action_->setShortcut(QKeySequence::Undo);
-  redo_action_ = undo_->createRedoAction(this, QStringLiteral("重做"));
-  // Each key once: a key bound twice is ambiguous and does nothing.
-  redo_action_->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  edit->addAction(undo_action_);
-  edit->addAction(redo_action_);
-  edit->addSeparator();
-  add(edit, QStringLiteral("添加贷款"), QKeySequence(Qt::CTRL | Qt::Key_N),
-      [this] { editor_->AddPart(); });
-  add(edit, QStringLiteral("添加提前还款…"), QKeySequence(Qt::CTRL | Qt::Key_E),
-      [this] { editor_->Events()->AddPrepayment(); });
-  add(edit, QStringLiteral("添加利率变化…"), {}, [this] { editor_->Events()->AddRateChange(); });
-  edit->addSeparator();
-  add(edit, QStringLiteral("复制表格"), {}, [this] { CopyTable(); });
-
-  QMenu* scenarios = menuBar()->addMenu(QStringLiteral("方案(&P)"));
-  add(scenarios, QStringLiteral("复制当前方案为新方案"), QKeySequence(Qt::CTRL | Qt::Key_T),
-      [this] { DuplicateScenario(); });
-  add(scenarios, QStringLiteral("新建空白方案"), {}, [this] { NewScenario(); });
-  add(scenarios, QStringLiteral("对比各方案"), {},
-      [this] { results_->ShowTab(PlanResultsView::kComparisonTab); });
-  scenarios->addSeparator();
-  add(scenarios, QStringLiteral("能贷多少…"), {}, [this] {
-    ShowAfford();
-  })->setObjectName(QStringLiteral("AffordAction"));
 }
 
 PlanDocument& PlannerWindow::Document(int index) const {
@@ -487,104 +415,6 @@ void PlannerWindow::SolvePart(int index, bool months) {
                  [&](plan::Plan& p) { p.parts[static_cast<std::size_t>(index)] = answer; });
 }
 
-int PlannerWindow::ScenarioHolding(const QString& path) const {
-  for (int i = 0; i < ScenarioCount(); ++i)
-    if (SameFile(Document(i).Path(), path)) return i;
-  return -1;
-}
-
-bool PlannerWindow::OpenFile(const QString& path) {
-  // A file open twice would have two scenarios each saving over the other's work: the one that
-  // holds it is shown instead, as it is.
-  if (const int held = ScenarioHolding(path); held >= 0) {
-    SetCurrentScenario(held);
-    AddRecent(Current().Path());
-    return true;
-  }
-  PlanFileStamp stamp;
-  auto loaded = LoadPlanFile(path, rates_->Table(), &stamp);
-  if (const auto* problem = std::get_if<PlanFileProblem>(&loaded)) {
-    TellPlanner(this, problem->Text(path));
-    return false;
-  }
-  OpenPlan(std::get<plan::Plan>(loaded));
-  Current().MarkSaved(QFileInfo(path).absoluteFilePath(), stamp);
-  AddRecent(Current().Path());
-  UpdateTitle();
-  return true;
-}
-
-void PlannerWindow::Open() {
-  const QStringList recent = RecentFiles();
-  const QString suggested = recent.isEmpty()
-                                ? GoodDialogFolder()
-                                : QFileInfo(DialogStartPath(recent.front())).absolutePath();
-  const QString path = AskOpenPlanPath(this, suggested);
-  if (!path.isEmpty()) OpenFile(path);
-}
-
-bool PlannerWindow::SaveTo(int index, const QString& path) {
-  const PlanOutcome& outcome = Outcome(index);
-  if (!outcome.Ok() || (index == current_ && editor_->HasInputErrors())) {
-    // A file with an error would open nothing later: say what to fix instead.
-    const QString why = outcome.Ok() ? QStringLiteral("有输入不是有效的数字")
-                                     : WindowWording(outcome.errors.front());
-    TellPlanner(
-        this,
-        QStringLiteral("%1有误，未保存：\n%2\n请先改正标红的内容。").arg(ScenarioName(index), why));
-    return false;
-  }
-  // Its own file changed since it was read or written (another window, another program): the
-  // user says whether to write over that.
-  if (SameFile(Document(index).Path(), path)) {
-    const PlanFileStamp now = CurrentPlanFileStamp(path);
-    if (!now.isEmpty() && now != Document(index).FileStamp() && !AskOverwriteChanged(this, path))
-      return false;
-  }
-  PlanFileStamp stamp;
-  const QString error = SavePlanFile(path, Document(index).Plan(), &stamp);
-  NoteWrite(path, error.isEmpty());
-  if (!error.isEmpty()) {
-    TellPlanner(this, QStringLiteral("无法保存到“%1”：\n%2\n原来的文件没有改动。")
-                          .arg(QDir::toNativeSeparators(path), error));
-    return false;
-  }
-  Document(index).MarkSaved(QFileInfo(path).absoluteFilePath(), stamp);
-  AddRecent(Document(index).Path());
-  UpdateTitle();
-  return true;
-}
-
-bool PlannerWindow::Save() {
-  if (Current().Path().isEmpty()) return SaveAs();
-  return SaveTo(current_, Current().Path());
-}
-
-bool PlannerWindow::SaveAs() {
-  QString name = NameAsFileName(QString::fromStdString(Current().Plan().name));
-  if (name.isEmpty()) name = QStringLiteral("贷款方案");
-  const QString suggested = DialogStartPath(
-      Current().Path().isEmpty() ? name + QStringLiteral(".gjjplan") : Current().Path());
-  const QString path = AskSavePlanPath(this, suggested);
-  if (path.isEmpty()) return false;
-  return SaveTo(current_, path);
-}
-
-bool PlannerWindow::MaySpoil(int index) {
-  if (!Document(index).IsDirty()) return true;
-  SetCurrentScenario(index);
-  switch (
-      AskSavePlan(this, QStringLiteral("%1（%2）").arg(DisplayName(index), ScenarioName(index)))) {
-    case SaveChoice::kSave:
-      return Save();
-    case SaveChoice::kDiscard:
-      return true;
-    case SaveChoice::kCancel:
-      break;
-  }
-  return false;
-}
-
 bool PlannerWindow::CloseScenario() {
   if (!MaySpoil(current_)) return false;
   const int index = current_;
@@ -619,28 +449,6 @@ void PlannerWindow::closeEvent(QCloseEvent* event) {
   });
 }
 
-QStringList PlannerWindow::RecentFiles() {
-  return QSettings().value(kRecentKey).toStringList();
-}
-
-void PlannerWindow::AddRecent(const QString& path) {
-  QStringList recent = RecentFiles();
-  recent.removeAll(path);
-  recent.prepend(path);
-  while (recent.size() > kMaxRecent) recent.removeLast();
-  QSettings().setValue(kRecentKey, recent);
-}
-
-void PlannerWindow::FillRecentMenu() {
-  recent_menu_->clear();
-  const QStringList recent = RecentFiles();
-  if (recent.isEmpty()) recent_menu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
-  for (const QString& path : recent) {
-    QAction* action = recent_menu_->addAction(QDir::toNativeSeparators(path));
-    connect(action, &QAction::triggered, this, GuardedSlot([this, path] { OpenFile(path); }));
-  }
-}
-
 void PlannerWindow::CopyTable() {
   // The greyed table is an older plan's: copying it would pass it off as this one's.
   if (!HaveCurrentResult()) return;
@@ -668,39 +476,6 @@ void PlannerWindow::Print() {
     return;
   }
   ShowPlanPrintPreview(this, printout);
-}
-
-void PlannerWindow::ExportCsv() {
-  if (!HaveCurrentResult()) return;
-  const PlanTable table = results_->ShownTable();
-  const bool years = table == PlanTable::kYears;
-  const QString suggested =
-      DialogStartPath(last_export_path_.isEmpty() ? (years ? QStringLiteral("年度汇总.csv")
-                                                           : QStringLiteral("还款明细.csv"))
-                                                  : last_export_path_);
-  const QString path = AskCsvPath(this, suggested);
-  if (path.isEmpty()) return;
-  last_export_path_ = path;
-  const CsvExportResult result = ExportPlanCsv(Current().Plan(), results_->Result(), table, path);
-  if (result.status != CsvExportResult::kCancelled) {
-    NoteWrite(path, result.status == CsvExportResult::kSaved);
-  }
-  if (result.status == CsvExportResult::kFailed) {
-    TellPlanner(
-        this,
-        QStringLiteral("无法导出到“%1”：\n%2").arg(QDir::toNativeSeparators(path), result.error));
-  }
-}
-
-bool PlannerWindow::IsMenuShortcut(const QKeyEvent& key) const {
-  const QKeySequence pressed(
-      QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
-  QList<QAction*> actions;
-  CollectActions(menuBar()->actions(), actions);
-  for (const QAction* action : actions) {
-    if (action->shortcuts().contains(pressed)) return true;
-  }
-  return false;
 }
 
 void PlannerWindow::KeepEditorWidth() {
