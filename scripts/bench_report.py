@@ -257,6 +257,18 @@ def commit():
                           text=True).stdout.strip() or "unknown"
 
 
+def build_type(build):
+    """The build type the measured programs were built with, as the build folder's cache says."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("CMAKE_BUILD_TYPE:"):
+                    return line.split("=", 1)[1].strip() or "default"
+    except OSError:
+        pass
+    return "unknown"
+
+
 def report(build):
     core, _ = core_table(build)
     plan, _ = plan_table(build)
@@ -266,7 +278,7 @@ def report(build):
     startup = startup_table(build)
     return "\n".join([
         BEGIN,
-        f"Measured by `scripts/bench_report.py` on commit {commit()} (Release build, "
+        f"Measured by `scripts/bench_report.py` on commit {commit()} ({build_type(build)} build, "
         f"{os.cpu_count()} cores); CPU time, ratios against a baseline run in the same program.",
         "",
         "Core (`gjj_core_bench`): the summary pass does every checked operation of the schedule, "
