@@ -320,6 +320,11 @@ const City* QuotaTable::FindCity(std::string_view name) const {
   return nullptr;
 }
 
+std::string QuotaTable::CaptionOf(std::string_view tag) const {
+  auto it = captions.find(tag);
+  return it != captions.end() ? it->second : std::string(tag);
+}
+
 std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text) {
   auto doc = Document(text);
   if (auto* error = std::get_if<AffordError>(&doc)) return *error;

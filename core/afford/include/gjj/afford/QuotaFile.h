@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -189,8 +190,12 @@ struct QuotaTable {
   RuleBlock national;
   bool national_given = false;  // a layer above another may leave it out
   std::vector<City> cities;
+  // What a buyer reads for a bonus tag (多子女家庭 for "multi_child"); a tag without one reads as
+  // itself.
+  std::map<std::string, std::string, std::less<>> captions;
 
   const City* FindCity(std::string_view name) const;
+  std::string CaptionOf(std::string_view tag) const;
 };
 
 // The table as read, or the first problem in it. A table without a national block is only a
