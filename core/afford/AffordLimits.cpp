@@ -5,6 +5,16 @@ namespace detail {
 
 namespace {
 
+std::string BonusPath(std::string_view tag) {
+  return "bonuses." + std::string(tag);
+}
+
+std::optional<std::int64_t> BonusValue(const Bonus& bonus, Stacking stacking, bool family) {
+  if (bonus.by_amount != (stacking == Stacking::kAmount)) return std::nullopt;
+  if (!bonus.by_amount) return bonus.percent;
+  return family ? bonus.amount_family : bonus.amount_single;
+}
+
 // The cap with the claimed bonuses (nullopt: unknown, the paths to enter added to `limit`).
 std::optional<Fen> CapWithBonuses(std::optional<Fen> cap, const std::vector<const Bonus*>& claimed,
                                   bool family, const Rules& rules, Limit& limit, CapBasis& basis) {
@@ -12,18 +22,25 @@ std::optional<Fen> CapWithBonuses(std::optional<Fen> cap, const std::vector<cons
   limit.paths.push_back("bonuses");
   limit.paths.push_back(PathOf(&RuleValues::stacking));
   const auto stacking = rules.values().stacking;
-  if (!stacking) limit.missing.push_back(PathOf(&RuleValues::stacking));
-  if (!stacking || !cap) return std::nullopt;
+  if (!stacking) {
+    limit.missing.push_back(PathOf(&RuleValues::stacking));
+    // Whichever stacking is entered, the additive one also needs its ceiling.
+    if (!rules.values().ceiling) limit.missing.push_back(PathOf(&RuleValues::ceiling));
+  }
+  // Each claimed bonus's value for the stacking in force: a percent (millionths) or an amount
+  // (fen); unknown when null or of the other kind.
+  std::vector<std::int64_t> values;
+  for (const Bonus* b : claimed) {
+    std::optional<std::int64_t> value = stacking ? BonusValue(*b, *stacking, family) : std::nullopt;
+    if (stacking && !value) limit.missing.push_back(BonusPath(b->tag));
+    if (!stacking && !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
+      limit.missing.push_back(BonusPath(b->tag));
+    values.push_back(value.value_or(0));
+  }
+  if (!stacking || !limit.missing.empty()) return std::nullopt;
   if (*stacking == Stacking::kAmount) {
     Int128 sum = 0;
-    for (const Bonus* b : claimed) {
-      const auto a = family ? b->amount_family : b->amount_single;
-      if (!a) {
-        limit.missing.push_back("bonuses");
-        return std::nullopt;
-      }
-      sum += *a;
-    }
+    for (const std::int64_t a : values) sum += a;
     // The ceiling of amount bonuses, when the rule gives one: the largest total bonus.
     limit.paths.push_back(PathOf(&RuleValues::ceiling_amount));
     if (const auto& ceiling = rules.values().ceiling_amount)
@@ -32,14 +49,9 @@ std::optional<Fen> CapWithBonuses(std::optional<Fen> cap, const std::vector<cons
     basis.amount = Clamped(sum);
     return Clamped(Int128{*cap} + sum);
   }
-  for (const Bonus* b : claimed)
-    if (!b->percent) {
-      limit.missing.push_back("bonuses");
-      return std::nullopt;
-    }
   if (*stacking == Stacking::kAdditive) {
     Ratio sum = 0;
-    for (const Bonus* b : claimed) sum += *b->percent;
+    for (const Ratio p : values) sum += p;
     limit.paths.push_back(PathOf(&RuleValues::ceiling));
     const auto& ceiling = rules.values().ceiling;
     if (!ceiling) {
@@ -54,8 +66,8 @@ std::optional<Fen> CapWithBonuses(std::optional<Fen> cap, const std::vector<cons
   // Multiplicative: the product of (1 + p) exactly, floored once at the end.
   Int128 numerator = *cap;
   Int128 denominator = 1;
-  for (const Bonus* b : claimed) {
-    numerator *= kRatioOne + *b->percent;
+  for (const Ratio p : values) {
+    numerator *= kRatioOne + p;
     denominator *= kRatioOne;
     // Keep the terms small: reduce by the common power of ten when it would overflow.
     while (numerator > (Int128{1} << 100) && denominator > 1) {

@@ -16,10 +16,12 @@
 namespace gjj::afford {
 
 // The kinds of the rule values a quota table gives and `set` overrides.
+// kShare is a ratio in 0..1 (a payment ratio, a down-payment floor, a capacity ratio).
 enum class ValueKind {
   kMoney,
   kUnit,
   kRatio,
+  kShare,
   kMonths,
   kYears,
   kStacking,
@@ -56,13 +58,13 @@ enum class Rule {
   kMaxArea,            // an area or null
   kTaxRate,            // a ratio 0..1
   kCoefficientsEmpty,  //
-  kCoefficient,        // [months, "ratio"]
+  kCoefficient,        // [months, "ratio in 0..1"]
   kCoefficientOrder,   // months not above the previous entry's
   kValue,              // kind: the value's kind
   kNationalNull,       // a value the national block must give
   kNationalDeedTax,    // the national block's deed tax given as null
   kDuplicateTag,       // text: the tag
-  kPercentOrAmount,    // a bonus with both or neither
+  kPercentOrAmount,    // a bonus with both or neither; text: the stacking its kind does not fit
   kDuplicateCity,      // text: the city
   kRulesEmpty,         // a city without rules
   kEffectiveOrder,     // a rule not after the previous one
