@@ -7,9 +7,11 @@ std::string BonusPath(std::string_view tag) {
   return "bonuses." + std::string(tag);
 }
 
+// A claimed bonus's value: the household's `set` over the rule's.
 std::optional<std::int64_t> BonusValue(const Household& household, const Bonus& bonus,
                                        Stacking stacking, bool family) {
-  (void)household;
+  if (const auto it = household.set.find(BonusPath(bonus.tag)); it != household.set.end())
+    return BonusFromText(it->second, stacking, family);
   if (bonus.by_amount != (stacking == Stacking::kAmount)) return std::nullopt;
   if (!bonus.by_amount) return bonus.percent;
   return family ? bonus.amount_family : bonus.amount_single;
@@ -50,7 +52,8 @@ Limit CapLimit(const Household& household, const Rules& rules) {
     std::optional<std::int64_t> value =
         stacking ? BonusValue(household, *b, *stacking, family) : std::nullopt;
     if (stacking && !value) limit.missing.push_back(BonusPath(b->tag));
-    if (!stacking && !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
+    if (!stacking && !household.set.contains(BonusPath(b->tag)) &&
+        !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
       limit.missing.push_back(BonusPath(b->tag));
     values.push_back(value.value_or(0));
   }

@@ -253,6 +253,11 @@ void ReadBonuses(const Value* v, const DocPath& path, std::optional<Stacking> st
 
 }  // namespace
 
+void reading::ReadCoefficientList(const Value& v, const DocPath& path, Problems& problems,
+                                  std::vector<std::pair<int, Ratio>>& out) {
+  ReadCoefficients(v, path, problems, out);
+}
+
 const RulePath* FindRulePath(std::string_view path) {
   for (const RulePath& p : kRulePaths)
     if (p.path == path) return &p;
@@ -328,6 +333,12 @@ bool ValueOk(ValueKind kind, std::string_view text) {
       return text == "income" || text == "base";
     case ValueKind::kForm:
       return text == "linear" || text == "annuity";
+    case ValueKind::kBonus:
+      return RatioText(text) || MoneyText(text);
+    case ValueKind::kPercent: {
+      const auto e4 = plan::ParseScaled(text, 4);
+      return e4 && plan::rules::RateOk(*e4);
+    }
   }
   return false;
 }

@@ -36,6 +36,7 @@ class Rules {
   const QuotaTable& table_;
   const CityRule* city_;
   RuleValues values_;
+  std::optional<std::vector<std::pair<int, Ratio>>> set_coefficients_;  // `set` gives them
 };
 
 // The city rule in force on the household's start (nullptr without a city), after every check that

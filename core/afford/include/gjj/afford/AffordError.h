@@ -16,8 +16,22 @@
 namespace gjj::afford {
 
 // The kinds of the rule values a quota table gives and `set` overrides.
-// kShare is a ratio in 0..1 (a payment ratio, a down-payment floor, a capacity ratio).
-enum class ValueKind { kMoney, kUnit, kRatio, kShare, kMonths, kYears, kStacking, kBasis, kForm };
+// kShare is a ratio in 0..1 (a payment ratio, a down-payment floor, a capacity ratio); kBonus a
+// bonus's value in `set` (a percent, an amount, or an amount per household kind); kPercent an
+// annual rate in percent (a fixed commercial rate).
+enum class ValueKind {
+  kMoney,
+  kUnit,
+  kRatio,
+  kShare,
+  kMonths,
+  kYears,
+  kStacking,
+  kBasis,
+  kForm,
+  kBonus,
+  kPercent
+};
 
 enum class Rule {
   // A file as a whole.
