@@ -115,11 +115,14 @@ plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
                                .method = household.method,
                                .rate = plan::ProvidentRate{household.provident}});
   if (commercial > 0)
-    parts.push_back(plan::Part{.kind = plan::PartKind::Commercial,
-                               .amount = commercial,
-                               .months = answer.months,
-                               .method = household.method,
-                               .rate = household.commercial});
+    parts.push_back(
+        plan::Part{.kind = plan::PartKind::Commercial,
+                   .amount = commercial,
+                   .months = answer.months,
+                   .method = household.method,
+                   .rate = household.commercial_fixed
+                               ? plan::RateModel(plan::FixedRate{*household.commercial_fixed})
+                               : plan::RateModel(household.commercial)});
   return plan::defaults::NewPlan(household.start, std::move(parts), "能贷多少");
 }
 

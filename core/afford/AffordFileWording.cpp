@@ -61,9 +61,14 @@ std::string ValueKindWords(ValueKind kind) {
     case ValueKind::kBonusHome:
       return "须为 \"first\"、\"second\" 或 null";
     case ValueKind::kCaption:
+      return "须为非空文本（加成标签及其说明）";
+    case ValueKind::kBonus:
+      return "须为比例文本（按比例叠加，如 \"0.20\"）、金额文本（按金额叠加，如 \"100000\"），"
+             "或 {\"single\": 金额, \"family\": 金额}";
+    case ValueKind::kPercent:
       break;
   }
-  return "须为非空文本（加成标签及其说明）";
+  return "须为年利率百分数文本，如 \"4.20\"（0 至 100，最多四位小数）";
 }
 
 std::string FileWording(const AffordError& e) {
@@ -172,7 +177,7 @@ std::string FileWording(const AffordError& e) {
     case Rule::kSetUnknown:
       return "没有可设置的规则值 “" + e.text + "”";
     case Rule::kSetValue:
-      return ValueKindWords(e.kind) + "（以文本给出）";
+      return ValueKindWords(e.kind);
     case Rule::kBirthAfterStart:
       return "出生年月不能晚于放款日";
     case Rule::kNoSuchCity:

@@ -9,15 +9,20 @@ std::string BonusPath(std::string_view tag) {
   return "bonuses." + std::string(tag);
 }
 
-std::optional<std::int64_t> BonusValue(const Bonus& bonus, Stacking stacking, bool family) {
+// A claimed bonus's value: the household's `set` over the rule's.
+std::optional<std::int64_t> BonusValue(const Household& household, const Bonus& bonus,
+                                       Stacking stacking, bool family) {
+  if (const auto it = household.set.find(BonusPath(bonus.tag)); it != household.set.end())
+    return BonusFromText(it->second, stacking, family);
   if (bonus.by_amount != (stacking == Stacking::kAmount)) return std::nullopt;
   if (!bonus.by_amount) return bonus.percent;
   return family ? bonus.amount_family : bonus.amount_single;
 }
 
 // The cap with the claimed bonuses (nullopt: unknown, the paths to enter added to `limit`).
-std::optional<Fen> CapWithBonuses(std::optional<Fen> cap, const std::vector<const Bonus*>& claimed,
-                                  bool family, const Rules& rules, Limit& limit, CapBasis& basis) {
+std::optional<Fen> CapWithBonuses(const Household& household, std::optional<Fen> cap,
+                                  const std::vector<const Bonus*>& claimed, bool family,
+                                  const Rules& rules, Limit& limit, CapBasis& basis) {
   if (claimed.empty()) return cap;
   limit.paths.push_back("bonuses");
   limit.paths.push_back(PathOf(&RuleValues::stacking));
@@ -31,9 +36,11 @@ std::optional<Fen> CapWithBonuses(std::optional<Fen> cap, const std::vector<cons
   // (fen); unknown when null or of the other kind.
   std::vector<std::int64_t> values;
   for (const Bonus* b : claimed) {
-    std::optional<std::int64_t> value = stacking ? BonusValue(*b, *stacking, family) : std::nullopt;
+    std::optional<std::int64_t> value =
+        stacking ? BonusValue(household, *b, *stacking, family) : std::nullopt;
     if (stacking && !value) limit.missing.push_back(BonusPath(b->tag));
-    if (!stacking && !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
+    if (!stacking && !household.set.contains(BonusPath(b->tag)) &&
+        !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
       limit.missing.push_back(BonusPath(b->tag));
     values.push_back(value.value_or(0));
   }
@@ -116,7 +123,7 @@ Limit CapLimit(const Household& household, const Rules& rules) {
     basis.tags.push_back(b->tag);
     basis.captions.push_back(rules.table().CaptionOf(b->tag));
   }
-  std::optional<Fen> value = CapWithBonuses(cap, claimed, family, rules, limit, basis);
+  std::optional<Fen> value = CapWithBonuses(household, cap, claimed, family, rules, limit, basis);
   // A cap per whole year of contributions: L1 is the lower of it and the cap with bonuses.
   const RuleValues& values = rules.values();
   if (values.cap_per_year_amount) {

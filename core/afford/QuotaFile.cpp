@@ -334,6 +334,11 @@ void ReadBonuses(const Value* v, const DocPath& path, int version, std::optional
 
 }  // namespace
 
+void reading::ReadCoefficientList(const Value& v, const DocPath& path, Problems& problems,
+                                  std::vector<std::pair<int, Ratio>>& out) {
+  ReadCoefficients(v, path, problems, out);
+}
+
 const RulePath* FindRulePath(std::string_view path) {
   for (const RulePath& p : kRulePaths)
     if (p.path == path) return &p;
@@ -425,6 +430,12 @@ bool ValueOk(ValueKind kind, std::string_view text) {
     case ValueKind::kBonusHome:
     case ValueKind::kCaption:
       break;
+    case ValueKind::kBonus:
+      return RatioText(text) || MoneyText(text);
+    case ValueKind::kPercent: {
+      const auto e4 = plan::ParseScaled(text, 4);
+      return e4 && plan::rules::RateOk(*e4);
+    }
   }
   return false;
 }

@@ -50,6 +50,7 @@ class Rules {
   const CityRule* city_;
   RuleValues set_;
   RuleValues values_;
+  std::optional<std::vector<std::pair<int, Ratio>>> set_coefficients_;  // `set` gives them
 };
 
 // The city rule in force on the household's start (nullptr without a city, or when the city's

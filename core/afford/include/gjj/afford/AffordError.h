@@ -16,7 +16,9 @@
 namespace gjj::afford {
 
 // The kinds of the rule values a quota table gives and `set` overrides.
-// kShare is a ratio in 0..1 (a payment ratio, a down-payment floor, a capacity ratio).
+// kShare is a ratio in 0..1 (a payment ratio, a down-payment floor, a capacity ratio); kBonus a
+// bonus's value in `set` (a percent, an amount, or an amount per household kind); kPercent an
+// annual rate in percent (a fixed commercial rate).
 enum class ValueKind {
   kMoney,
   kUnit,
@@ -34,6 +36,8 @@ enum class ValueKind {
   kLastDay,     // a day not before the rule's effective day
   kBonusHome,   // first or second
   kCaption,     // a non-empty text
+  kBonus,
+  kPercent,
 };
 
 enum class Rule {
