@@ -123,7 +123,13 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
 
 void PlanCharts::ShowAccounts(const plan::PlanResult* result) {
   const plan::AccountsResult* accounts = result && result->accounts ? &*result->accounts : nullptr;
+  // The rate chart spans the row alone, or shares it with the accounts' chart.
+  const auto rates_span = [this](int columns) {
+    grid_->removeWidget(rates_);
+    grid_->addWidget(rates_, 1, 0, 1, columns);
+  };
   if (accounts == nullptr) {
+    if (accounts_ != nullptr) rates_span(2);
     delete accounts_;
     accounts_ = nullptr;
     account_names_.clear();
@@ -137,9 +143,10 @@ void PlanCharts::ShowAccounts(const plan::PlanResult* result) {
       request.curves.push_back({AccountCaption("账户余额", accounts->who, i), {}});
     request.curves.push_back({QStringLiteral("累计自付"), {}});
     Place(accounts_, request, "AccountChart",
-          QStringLiteral("公积金账户余额与累计自付图：期末两者之差为净支出"), 2, 0, 2);
+          QStringLiteral("公积金账户余额与累计自付图：期末两者之差为净支出"), 1, 1, 1);
     account_names_ = accounts->who;
   }
+  rates_span(1);
   // From the accounts' first day to the horizon, where the last interest is credited.
   const std::size_t count = accounts->who.size();
   std::vector<QList<QPointF>> balances(count);
