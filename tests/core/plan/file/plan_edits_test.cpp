@@ -152,6 +152,12 @@ TEST(PlanEdits, EvaluateGivesTheEnginesResultAndTheBaselineRunWhole) {
     EXPECT_EQ(evaluation.result->baseline.last_due, alone.baseline.last_due);
     EXPECT_EQ(evaluation.result->saved_interest, alone.saved_interest);
     EXPECT_EQ(evaluation.result->saved_months, alone.saved_months);
+    ASSERT_EQ(evaluation.result->accounts.has_value(), alone.accounts.has_value());
+    if (alone.accounts) {  // the same horizon, so the same figures there
+      EXPECT_EQ(evaluation.result->accounts->horizon, alone.accounts->horizon);
+      EXPECT_EQ(evaluation.result->accounts->horizon_balances, alone.accounts->horizon_balances);
+      EXPECT_EQ(evaluation.result->accounts->net, alone.accounts->net);
+    }
     EXPECT_EQ(FirstDifference(*evaluation.baseline, RunPlan(WithoutPrepayments(row.plan), rates)),
               "");
     // The baseline's summary is the baseline run's own totals.
