@@ -98,10 +98,13 @@ AccountBox::AccountBox(TypingRun& runs, int index, QWidget* parent)
   who_row->addWidget(who_, 1);
   who_row->addWidget(remove_);
   add("账户名：", who_, who_, who_row, who_msg_, "Who",
-      index == 0 ? QStringLiteral("账户名：谁的账户，不能为空。第一个账户是借款人的，冲还贷时先从"
-                                  "它支取。")
-                 : QStringLiteral("账户名：谁的账户，不能为空。冲还贷时借款人的账户先支取，不足时"
-                                  "再从这个账户支取。"));
+      index == 0
+          ? QStringLiteral(
+                "账户名：谁的账户，不能为空（新账户为“借款人”）。第一个账户是借款人的，冲还贷时先从"
+                "它支取。")
+          : QStringLiteral(
+                "账户名：谁的账户，不能为空（新账户为“配偶”）。冲还贷时借款人的账户先支取，不足时"
+                "再从这个账户支取。"));
 
   on_ = new DateField(this);
   on_set_ = new QCheckBox(QStringLiteral("指定"), this);
@@ -116,7 +119,8 @@ AccountBox::AccountBox(TypingRun& runs, int index, QWidget* parent)
       QStringLiteral(
           "起算日：这一天开始时账户余额为下面的余额；不指定时为放款日。账户从这天起缴存、"
           "计息，账户支付、自付和净支出从这天起计，所以已在还的贷款可以填今天和今天的"
-          "余额。须有公积金存款利率公布（2016-02-21 起）。"));
+          "余额。日期在 1990-01-01 至 2100-12-31 之间，且利率表在这天已有公积金存款利率（内置表自 "
+          "2016-02-21 起）。"));
   on_->SetAccessibleName(on_->Edit()->accessibleName());
 
   // An amount in 元 on its row.
@@ -127,14 +131,18 @@ AccountBox::AccountBox(TypingRun& runs, int index, QWidget* parent)
     field->setAccessibleName(field->Edit()->accessibleName());
     return field;
   };
-  balance_ = money("余额：", "Balance", balance_msg_,
-                   QStringLiteral("余额：起算日开始时账户里的钱，可以为 0。"));
-  base_ = money("缴存基数：", "Base", base_msg_,
-                QStringLiteral("缴存基数：每月缴存额按它计算（通常是上年月平均工资），可以为 0"
-                               "（不再缴存）。"));
+  balance_ = money(
+      "余额：", "Balance", balance_msg_,
+      QStringLiteral(
+          "余额（元，可换成万元）：起算日开始时账户里的钱；不小于 0，最多两位小数；新账户为 0。"));
+  base_ =
+      money("缴存基数：", "Base", base_msg_,
+            QStringLiteral("缴存基数（元）：每月缴存额按它计算（通常是上年月平均工资）；不小于 0"
+                           "（0 即不再缴存），最多两位小数；新账户为 0。"));
 
   const QString share_rule = QStringLiteral(
-      "%1：0 至 0.12 的小数，最多四位小数（0.12 即 12%）。每月缴存 = 基数 × 个人比例 + 基数 × "
+      "%1：0 至 0.12 的小数，最多四位小数（0.12 即 12%），新账户为 0.12。每月缴存 = 基数 × "
+      "个人比例 + 基数 × "
       "单位比例，两部分各自按取整方式取整。");
   personal_ = MakeShareField(this, "个人缴存比例");
   employer_ = MakeShareField(this, "单位缴存比例");
@@ -153,17 +161,20 @@ AccountBox::AccountBox(TypingRun& runs, int index, QWidget* parent)
   GuardWheel(deposit_day_);
   add("缴存日：", deposit_day_, deposit_day_, left({deposit_day_, Caption(this, "日")}), day_msg_,
       "DepositDay",
-      QStringLiteral("缴存日：每月这一天入账，1 至 31，大于当月天数时为月末；从起算日（含）起每月"
-                     "缴存。"));
+      QStringLiteral(
+          "缴存日：每月这一天入账，1 至 31，大于当月天数时为月末，新账户为 1；从起算日（含）起每月"
+          "缴存。"));
 
   growth_ = MakeShareField(this, "基数年增长");
   add("基数年增长：", growth_, growth_, left({growth_}), growth_msg_, "Growth",
       QStringLiteral("基数年增长：起算日后每年 7 月 1 日，缴存基数 × (1 + 增长)，四舍五入到分。"
                      "0 至 1 的小数，最多四位小数；默认 0，基数不变。"));
 
-  reserve_ = money("保留余额：", "Reserve", reserve_msg_,
-                   QStringLiteral("保留余额：公积金中心留在账户里不能支取的钱，可以为 0。冲还贷"
-                                  "只用超出它的部分。"));
+  reserve_ = money(
+      "保留余额：", "Reserve", reserve_msg_,
+      QStringLiteral(
+          "保留余额：公积金中心留在账户里不能支取的钱；不小于 0，最多两位小数，新账户为 0。冲还贷"
+          "只用超出它的部分。"));
 
   rounding_ = new QComboBox(this);
   rounding_->addItem(QStringLiteral("取整到元"), static_cast<int>(plan::DepositRounding::Yuan));
@@ -171,8 +182,8 @@ AccountBox::AccountBox(TypingRun& runs, int index, QWidget* parent)
   SetTextColour(rounding_, kPlannerMaroon);
   GuardWheel(rounding_);
   add("缴存额取整：", rounding_, rounding_, nullptr, rounding_msg_, "Rounding",
-      QStringLiteral(
-          "缴存额取整：个人、单位两部分各自取整到元（四舍五入），或各自到分（四舍五入）。"));
+      QStringLiteral("缴存额取整：个人、单位两部分各自取整到元（四舍五入，新账户如此），或各自到分"
+                     "（四舍五入）。"));
 
   account_msg_ = MakeErrorLabel(this, "AccountMessage");
   grid->addWidget(account_msg_, row++, 0, 1, 2);

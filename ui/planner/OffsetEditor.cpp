@@ -25,7 +25,7 @@ namespace gjj {
 namespace {
 
 const QString kPartsRule = QStringLiteral(
-    "冲还的贷款：只冲公积金贷款；或全部贷款，先公积金贷款，再按贷款顺序冲商业贷款。");
+    "冲还的贷款：只冲公积金贷款（默认）；或全部贷款，先公积金贷款，再按贷款顺序冲商业贷款。");
 
 QComboBox* MakeChoices(QWidget* parent, const char* name,
                        std::initializer_list<std::pair<const char*, int>> items) {
@@ -72,7 +72,8 @@ OffsetEditor::OffsetEditor(TypingRun& runs, QWidget* parent) : QWidget(parent), 
       MakeChoices(this, "OffsetKind", {{"不冲还", kNone}, {"月冲", kMonthly}, {"年冲", kYearly}});
   kind_->setToolTip(QStringLiteral(
       "冲还贷：账户怎样还贷款。月冲：每个还款日由账户支付当期月供（或其中一部分）；年冲：每年在"
-      "所选月份由账户提取余额提前还款。账户可用的钱 = 各账户（借款人的在先）余额减保留余额。"));
+      "所选月份由账户提取余额提前还款。账户可用的钱 = "
+      "各账户（借款人的在先）余额减保留余额。默认不冲还。"));
   auto* kind_row = new QHBoxLayout;
   QLabel* kind_label = Caption(this, "冲还贷：");
   kind_row->addWidget(kind_label);
@@ -141,11 +142,12 @@ OffsetEditor::OffsetEditor(TypingRun& runs, QWidget* parent) : QWidget(parent), 
       "月冲方式，每个还款日在当天缴存之后：\n部分冲还：账户支付当期月供，不够时有多少付多少；\n"
       "够额才冲：账户够付整期月供才付，否则不付；\n固定金额：每期最多付下面的金额；\n"
       "次月返还：账户不直接还贷，此后每个还款日（第一个除外）把上一期月供返还给借款人，以账户"
-      "可用的钱为限，最后一期在期末返还。"));
+      "可用的钱为限，最后一期在期末返还。\n默认部分冲还。"));
   row(monthly, "方式：", mode_, mode_, nullptr, nullptr);
-  amount_ = money_row(monthly, "金额：", "MonthlyAmount", "月冲固定金额", amount_msg_,
-                      QStringLiteral("固定金额：每期账户最多支付的金额，须大于 0；只用于固定金额"
-                                     "方式。"));
+  amount_ = money_row(
+      monthly, "金额：", "MonthlyAmount", "月冲固定金额", amount_msg_,
+      QStringLiteral("固定金额（元）：每期账户最多支付的金额，大于 0，最多两位小数；只用于固定金额"
+                     "方式。"));
   monthly_parts_ = MakeParts(monthly_page_, "MonthlyParts");
   row(monthly, "冲还：", monthly_parts_, monthly_parts_, nullptr, nullptr);
   from_row(monthly, "MonthlyFrom", monthly_from_set_, monthly_from_, monthly_from_msg_,
@@ -159,8 +161,8 @@ OffsetEditor::OffsetEditor(TypingRun& runs, QWidget* parent) : QWidget(parent), 
   yearly->setColumnStretch(1, 1);
   auto* months = new QGridLayout;
   months->setSpacing(2);
-  const QString months_rule =
-      QStringLiteral("年冲月份：每年在所选每个月的第一个还款日冲还，至少选一个月。");
+  const QString months_rule = QStringLiteral(
+      "年冲月份：每年在所选每个月的第一个还款日冲还，至少选一个月；开始时选第一个还款日所在的月。");
   for (int m = 0; m < 12; ++m) {
     auto* button = new QCheckBox(QString::number(m + 1), yearly_page_);
     button->setObjectName(QStringLiteral("Month%1").arg(m + 1));
@@ -182,19 +184,21 @@ OffsetEditor::OffsetEditor(TypingRun& runs, QWidget* parent) : QWidget(parent), 
   installment_first_->setObjectName(QStringLiteral("InstallmentFirst"));
   installment_first_->setAccessibleDescription(QStringLiteral("年冲提取的钱先付当期月供"));
   installment_first_->setToolTip(QStringLiteral(
-      "先还当期月供：提取的钱先付当期月供，余下的提前还款；不选时当期月供照常自付，提取的钱全部"
+      "先还当期月供：提取的钱先付当期月供，余下的提前还款；不选（默认）时当期月供照常自付，提取的钱"
+      "全部"
       "用于提前还款。提取额不超过账户可用的钱，也不超过所冲贷款的余额（加当期月供）。"));
   yearly->addWidget(installment_first_, yearly->rowCount(), 1);
   strategy_ = MakeChoices(yearly_page_, "Strategy", {});
   for (const auto& [caption, strategy] : plan::kStrategyCaptions)
     strategy_->addItem(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
                        static_cast<int>(strategy));
-  strategy_->setToolTip(
-      QStringLiteral("提前还款后：缩短年限或减少月供，按方案的提前还款规则，在当天还款之后。"));
+  strategy_->setToolTip(QStringLiteral(
+      "提前还款后：缩短年限（默认）或减少月供，按方案的提前还款规则，在当天还款之后。"));
   row(yearly, "提前还款后：", strategy_, strategy_, nullptr, nullptr);
-  min_ = money_row(yearly, "最低金额：", "YearlyMin", "年冲最低金额", min_msg_,
-                   QStringLiteral("最低金额：可提前还款的钱少于它时不提前还款，钱留在账户里；"
-                                  "可以为 0。"));
+  min_ = money_row(
+      yearly, "最低金额：", "YearlyMin", "年冲最低金额", min_msg_,
+      QStringLiteral("最低金额：可提前还款的钱少于它时不提前还款，钱留在账户里；不小于 0，"
+                     "最多两位小数，默认 0。"));
   yearly_parts_ = MakeParts(yearly_page_, "YearlyParts");
   row(yearly, "冲还：", yearly_parts_, yearly_parts_, nullptr, nullptr);
   from_row(yearly, "YearlyFrom", yearly_from_set_, yearly_from_, yearly_from_msg_,
