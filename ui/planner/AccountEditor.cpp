@@ -62,7 +62,13 @@ void AccountEditor::SetDocument(PlanDocument* document) {
   runs_->SetDocument(document);
   for (AccountBox* box : boxes_) box->ForgetTyped();
   offset_->ForgetTyped();
-  if (document != nullptr) Load(document->Plan());
+  if (document != nullptr) {
+    Load(document->Plan());
+    return;
+  }
+  for (AccountBox* box : boxes_) box->hide();
+  add_->hide();
+  offset_->hide();
 }
 
 void AccountEditor::Load(const plan::Plan& plan) {
