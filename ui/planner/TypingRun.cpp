@@ -19,7 +19,7 @@ void TypingRun::SetDocument(PlanDocument* document) {
 }
 
 const plan::Plan& TypingRun::Start() {
-  if (!start_) start_ = document_->Plan();
+  if (!start_) start_ = document_ != nullptr ? document_->Plan() : plan::Plan{};
   return *start_;
 }
 

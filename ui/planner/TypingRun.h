@@ -26,6 +26,7 @@ class TypingRun : public QObject {
 
   void SetDocument(PlanDocument* document);
   PlanDocument* Document() const { return document_; }
+  // The plan when the run began (an empty one without a document).
   const plan::Plan& Start();
   // One edit of the document; edits of the same `field` merge until the run ends.
   void Edit(const QString& text, const QString& field,
