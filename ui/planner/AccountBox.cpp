@@ -36,8 +36,7 @@ QString AccountTitle(int index) {
   return index == 0 ? QStringLiteral("借款人账户") : QStringLiteral("第二个账户");
 }
 
-}  // namespace
-
+// A share typed as a decimal with the plan files' places ("0.12"); the checks judge its range.
 DecimalField* MakeShareField(QWidget* parent, const char* what) {
   auto* field = new DecimalField(-kAnyShare, kAnyShare, plan::rules::kShareDecimals, true,
                                  QString::fromUtf8(what), QString(), parent);
@@ -45,6 +44,8 @@ DecimalField* MakeShareField(QWidget* parent, const char* what) {
   GuardWheel(field);
   return field;
 }
+
+}  // namespace
 
 MoneyField* MakeYuanField(QWidget* parent) {
   auto* field = new MoneyField(parent);

@@ -80,8 +80,6 @@ class AccountBox : public QGroupBox {
   QLabel* account_msg_ = nullptr;  // anything else of the account
 };
 
-// A share typed as a decimal with the plan files' places ("0.12"); the checks judge its range.
-DecimalField* MakeShareField(QWidget* parent, const char* what);
 // An amount in 元 that may be 0; the checks judge its range.
 MoneyField* MakeYuanField(QWidget* parent);
 
