@@ -97,6 +97,7 @@ TEST(AnswerQuota, WithAPriceTheBankLineUsesTheQuotaWithThePriceLimit) {
   EXPECT_EQ(a.largest_commercial, LargestCommercialBeside(h, 48'000'000));
   EXPECT_EQ(a.bank.commercial, a.largest_commercial);
   ASSERT_TRUE(a.price);
+  EXPECT_EQ(a.price->quota, a.quota.amount);
   // Loans 600,000 − (150,000 − 6,000 deed tax) = 456,000, all provident.
   EXPECT_EQ(a.price->loans, 45'600'000);
   EXPECT_EQ(a.price->provident, 45'600'000);

@@ -183,15 +183,17 @@ struct Answer {
   int maturity_months = 0;          // the age by which the loan must end
   plan::Rate provident_rate;
   plan::Rate commercial_rate;
-  Quota quota;  // without a price (the price limit not shown) or at the given price
-  // Without a price: the largest commercial loan beside the quota, and the test of both.
+  // The one quota of the answer: without a price in the file the limits that need none (a searched
+  // price never replaces it), else the quota with that price's limit.
+  Quota quota;
+  // The largest commercial loan beside the quota, and the bank's test of both.
   Fen largest_commercial = 0;
   BankTest bank;
   // The given price checked, or the largest price found.
   std::optional<PriceCheck> price;
   bool price_searched = false;
   std::vector<Bind> binds;        // what fails at the next 1,000 yuan
-  bool price_incomplete = false;  // deed tax unknown
+  bool price_incomplete = false;  // deed tax, provident floor or a limit of the quota unknown
   const CityRule* rule = nullptr;
   const CityRule* ended_rule = nullptr;  // the city's rule past its last day, when that left none
 };
