@@ -46,6 +46,12 @@ struct Report {
   const Answer& answer;
   const afford::Rules& rules;
 
+  static std::string Payments(const afford::BankTest& bank) {
+    return "首月月供：公积金 " + FenText(bank.provident_payment) + " 元 + 商业 " +
+           FenText(bank.commercial_payment) + " 元；" + Passed(bank.dti_ok, "超过月供上限") + "，" +
+           Passed(bank.debt_ok, "超过负债上限");
+  }
+
   std::string RuleText() const { return afford::RuleText(household, answer.rule); }
 
   std::string Table() const {
@@ -76,17 +82,13 @@ struct Report {
       for (const afford::Source& s : rules.SourcesFor(l.paths))
         out += "    来源：" + SourceText(s) + "\n";
     }
-    const afford::BankTest& bank = answer.price ? answer.price->bank : answer.bank;
+    // Beside the quota above; a price's own loans are tested in its block below.
+    const afford::BankTest& bank = answer.bank;
     out += "银行月供收入比检查：月收入 " + FenText(bank.income) + " 元，月供上限 " +
            FenText(bank.dti_cap) + " 元，含其他负债上限 " + FenText(bank.debt_cap) + " 元\n";
-    if (!answer.price) {
-      out += "  公积金 " + FenText(bank.provident) + " 元之外，商业贷款最多 " +
-             FenText(answer.largest_commercial) + " 元\n";
-    }
-    if (bank.tested)
-      out += "  首月月供：公积金 " + FenText(bank.provident_payment) + " 元 + 商业 " +
-             FenText(bank.commercial_payment) + " 元；" + Passed(bank.dti_ok, "超过月供上限") +
-             "，" + Passed(bank.debt_ok, "超过负债上限") + "\n";
+    out += "  公积金 " + FenText(bank.provident) + " 元之外，商业贷款最多 " +
+           FenText(answer.largest_commercial) + " 元\n";
+    if (bank.tested) out += "  " + Payments(bank) + "\n";
     if (answer.price) {
       const afford::PriceCheck& p = *answer.price;
       out += std::string(answer.price_searched ? "最高可负担房价：" : "房价：") + FenText(p.price) +
@@ -97,6 +99,7 @@ struct Report {
           "；首付 " + FenText(p.down_payment) + " 元（最低比例 " + FenText(p.floor / 100) + "%）\n";
       out +=
           "  贷款：公积金 " + FenText(p.provident) + " 元，商业 " + FenText(p.commercial) + " 元\n";
+      if (p.bank.tested) out += "  " + Payments(p.bank) + "\n";
       out += "  检查：现金" + std::string(p.cash_ok ? "足够" : "不足") + "，月供收入比" +
              Passed(p.bank.dti_ok) + "，总负债收入比" + Passed(p.bank.debt_ok) + "\n";
       if (!answer.binds.empty()) {

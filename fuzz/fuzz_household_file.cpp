@@ -19,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Household& household = std::get<Household>(read);
   GJJ_FUZZ_CHECK(!household.borrowers.empty() && household.borrowers.size() <= 2);
+  // What the reader takes its check takes, and the writer's file reads back the same.
+  GJJ_FUZZ_CHECK(!CheckHousehold(household).has_value());
+  const auto again = ReadHouseholdFile(WriteHouseholdFile(household));
+  GJJ_FUZZ_CHECK(std::holds_alternative<Household>(again) &&
+                 std::get<Household>(again) == household);
   // A national block alone, and rates from 2000: every household either gets an answer or a
   // rejected field.
   static const QuotaTable table = [] {
@@ -38,7 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return r;
   }();
   const auto answer = Afford(household, table, rates);
-  if (const auto* issue = std::get_if<AffordError>(&answer))
+  if (const auto* issue = std::get_if<AffordError>(&answer)) {
     GJJ_FUZZ_CHECK(!issue->path.steps.empty());
+  } else if (const auto& price = std::get<Answer>(answer).price) {
+    // The down payment lies between 0 and the price; the loans are the rest of it.
+    GJJ_FUZZ_CHECK(price->down_payment >= 0 && price->down_payment <= price->price);
+    GJJ_FUZZ_CHECK(price->loans == price->price - price->down_payment);
+    GJJ_FUZZ_CHECK(price->provident + price->commercial == price->loans);
+  }
   return 0;
 }

@@ -60,7 +60,11 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
     if (best != nullptr) ctx.tax_rate = best->rate;
   }
 
-  answer.quota = ctx.base_quota;
+  // One quota under the whole answer: without a price the limits that need none (the search
+  // below works with each candidate's own price limit and reports its provident part inside the
+  // price), with a price the quota with its price limit.
+  answer.quota =
+      household.price ? ComputeQuota(household, rules, checked, household.price) : ctx.base_quota;
   // The bank test beside the quota: the largest commercial loan that fits with it.
   answer.bank.provident = answer.quota.amount.value_or(0);
   ctx.Test(answer.bank);
@@ -73,9 +77,9 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
   answer.bank.commercial = answer.largest_commercial;
   ctx.Test(answer.bank);
 
-  answer.price_incomplete = !ctx.tax_rate || !ctx.dp_provident_known;
+  // An unknown limit may lower the provident part: the price is as incomplete as the quota.
+  answer.price_incomplete = !ctx.tax_rate || !ctx.dp_provident_known || ctx.base_quota.incomplete;
   if (household.price) {
-    answer.quota = ComputeQuota(household, rules, checked, household.price);
     answer.price = ctx.Check(*household.price);
     return answer;
   }
@@ -83,7 +87,6 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
   if (!best) return AffordError{.rule = Rule::kNoPassingPrice, .path = DocPath{{"cash"}}};
   answer.price_searched = true;
   answer.price = ctx.Check(*best);
-  answer.quota = ComputeQuota(household, rules, checked, *best);
   if (*best + kPriceStep > kMaxPrice) {
     answer.binds.push_back(Bind::kMaxPrice);
   } else {
@@ -131,11 +134,14 @@ plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
                                .method = household.method,
                                .rate = plan::ProvidentRate{household.provident}});
   if (commercial > 0)
-    parts.push_back(plan::Part{.kind = plan::PartKind::Commercial,
-                               .amount = commercial,
-                               .months = answer.months,
-                               .method = household.method,
-                               .rate = household.commercial});
+    parts.push_back(
+        plan::Part{.kind = plan::PartKind::Commercial,
+                   .amount = commercial,
+                   .months = answer.months,
+                   .method = household.method,
+                   .rate = household.commercial_fixed
+                               ? plan::RateModel(plan::FixedRate{*household.commercial_fixed})
+                               : plan::RateModel(household.commercial)});
   plan::Plan plan = plan::defaults::NewPlan(household.start, std::move(parts), "能贷多少");
   plan.accounts = AnswerAccounts(household);
   return plan;

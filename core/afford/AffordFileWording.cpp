@@ -37,6 +37,8 @@ std::string ValueKindWords(ValueKind kind) {
     case ValueKind::kRatio:
       return "须为比例文本，如 \"0.40\"（最多六位小数，不大于 " + to_string(kMaxRatio / kRatioOne) +
              "）";
+    case ValueKind::kShare:
+      return "须为 0 至 1 的比例文本，如 \"0.40\"（最多六位小数）";
     case ValueKind::kMonths:
       return MonthsWords(1);
     case ValueKind::kYears:
@@ -46,9 +48,14 @@ std::string ValueKindWords(ValueKind kind) {
     case ValueKind::kBasis:
       return "须为 \"income\" 或 \"base\"";
     case ValueKind::kForm:
+      return "须为 \"linear\" 或 \"annuity\"";
+    case ValueKind::kBonus:
+      return "须为比例文本（按比例叠加，如 \"0.20\"）、金额文本（按金额叠加，如 \"100000\"），"
+             "或 {\"single\": 金额, \"family\": 金额}";
+    case ValueKind::kPercent:
       break;
   }
-  return "须为 \"linear\" 或 \"annuity\"";
+  return "须为年利率百分数文本，如 \"4.20\"（0 至 100，最多四位小数）";
 }
 
 std::string FileWording(const AffordError& e) {
@@ -92,7 +99,7 @@ std::string FileWording(const AffordError& e) {
       return "至少须有一项 [起始缴存月数, 系数]";
     case Rule::kCoefficient:
       return "须为 [起始缴存月数 0.." + to_string(plan::rules::kMaxMonths) +
-             ", 系数文本]，如 [12, \"0.8\"]";
+             ", 0 至 1 的系数文本]，如 [12, \"0.8\"]";
     case Rule::kCoefficientOrder:
       return "起始缴存月数须大于上一项的";
     case Rule::kValue:
@@ -104,6 +111,10 @@ std::string FileWording(const AffordError& e) {
     case Rule::kDuplicateTag:
       return "标签 “" + e.text + "” 重复";
     case Rule::kPercentOrAmount:
+      if (!e.text.empty())
+        return "叠加方式为 \"" + e.text + "\" 的规则中，加成须给 " +
+               (e.text == "amount" ? "amount（金额）而不是 percent"
+                                   : "percent（比例）而不是 amount");
       return "须有 percent 或 amount 之一（且只有一个）";
     case Rule::kDuplicateCity:
       return "城市 “" + e.text + "” 重复";
@@ -153,7 +164,7 @@ std::string FileWording(const AffordError& e) {
     case Rule::kSetUnknown:
       return "没有可设置的规则值 “" + e.text + "”";
     case Rule::kSetValue:
-      return ValueKindWords(e.kind) + "（以文本给出）";
+      return ValueKindWords(e.kind);
     case Rule::kBirthAfterStart:
       return "出生年月不能晚于放款日";
     case Rule::kNoSuchCity:

@@ -3,6 +3,20 @@
 namespace gjj::afford {
 namespace detail {
 
+std::string BonusPath(std::string_view tag) {
+  return "bonuses." + std::string(tag);
+}
+
+// A claimed bonus's value: the household's `set` over the rule's.
+std::optional<std::int64_t> BonusValue(const Household& household, const Bonus& bonus,
+                                       Stacking stacking, bool family) {
+  if (const auto it = household.set.find(BonusPath(bonus.tag)); it != household.set.end())
+    return BonusFromText(it->second, stacking, family);
+  if (bonus.by_amount != (stacking == Stacking::kAmount)) return std::nullopt;
+  if (!bonus.by_amount) return bonus.percent;
+  return family ? bonus.amount_family : bonus.amount_single;
+}
+
 Limit CapLimit(const Household& household, const Rules& rules) {
   const bool family = household.borrowers.size() == 2;
   const auto member = CapMember(family, household.home);
@@ -25,31 +39,35 @@ Limit CapLimit(const Household& household, const Rules& rules) {
   limit.paths.push_back("bonuses");
   limit.paths.push_back(PathOf(&RuleValues::stacking));
   const auto stacking = rules.values().stacking;
-  if (!stacking) limit.missing.push_back(PathOf(&RuleValues::stacking));
-  for (const Bonus* b : claimed) basis.tags.push_back(b->tag);
-  if (!stacking || !cap) return limit;
+  if (!stacking) {
+    limit.missing.push_back(PathOf(&RuleValues::stacking));
+    // Whichever stacking is entered, the additive one also needs its ceiling.
+    if (!rules.values().ceiling) limit.missing.push_back(PathOf(&RuleValues::ceiling));
+  }
+  // Each claimed bonus's value for the stacking in force: a percent (millionths) or an amount
+  // (fen); unknown when null or of the other kind.
+  std::vector<std::int64_t> values;
+  for (const Bonus* b : claimed) {
+    basis.tags.push_back(b->tag);
+    std::optional<std::int64_t> value =
+        stacking ? BonusValue(household, *b, *stacking, family) : std::nullopt;
+    if (stacking && !value) limit.missing.push_back(BonusPath(b->tag));
+    if (!stacking && !household.set.contains(BonusPath(b->tag)) &&
+        !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
+      limit.missing.push_back(BonusPath(b->tag));
+    values.push_back(value.value_or(0));
+  }
+  if (!stacking || !limit.missing.empty()) return limit;
   if (*stacking == Stacking::kAmount) {
     Int128 sum = *cap;
-    for (const Bonus* b : claimed) {
-      const auto a = family ? b->amount_family : b->amount_single;
-      if (!a) {
-        limit.missing.push_back("bonuses");
-        return limit;
-      }
-      sum += *a;
-    }
+    for (const std::int64_t a : values) sum += a;
     basis.stacked = Stacking::kAmount;
     limit.value = Clamped(sum);
     return limit;
   }
-  for (const Bonus* b : claimed)
-    if (!b->percent) {
-      limit.missing.push_back("bonuses");
-      return limit;
-    }
   if (*stacking == Stacking::kAdditive) {
     Ratio sum = 0;
-    for (const Bonus* b : claimed) sum += *b->percent;
+    for (const Ratio p : values) sum += p;
     limit.paths.push_back(PathOf(&RuleValues::ceiling));
     const auto& ceiling = rules.values().ceiling;
     if (!ceiling) {
@@ -65,8 +83,8 @@ Limit CapLimit(const Household& household, const Rules& rules) {
   // Multiplicative: the product of (1 + p) exactly, floored once at the end.
   Int128 numerator = *cap;
   Int128 denominator = 1;
-  for (const Bonus* b : claimed) {
-    numerator *= kRatioOne + *b->percent;
+  for (const Ratio p : values) {
+    numerator *= kRatioOne + p;
     denominator *= kRatioOne;
     // Keep the terms small: reduce by the common power of ten when it would overflow.
     while (numerator > (Int128{1} << 100) && denominator > 1) {

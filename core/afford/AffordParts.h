@@ -89,6 +89,12 @@ struct Context {
     return static_cast<Fen>((Int128{2} * price * *tax_rate + kRatioOne) / (2 * kRatioOne));
   }
 
+  // The loans of a price: the price less the down payment, which is the cash left after the deed
+  // tax, at least 0 and at most the price (a price whose tax exceeds the cash fails `cash`).
+  Fen Loans(Fen price) const {
+    return price - std::clamp<Fen>(household.cash - DeedTax(price), 0, price);
+  }
+
   void Test(BankTest& bank) const {
     bank.income = income;
     bank.dti_cap = dti_cap;
@@ -112,7 +118,7 @@ struct Context {
     c.price = price;
     if (tax_rate) c.deed_tax = DeedTax(price);
     const Fen tax = c.deed_tax.value_or(0);
-    c.loans = std::max<Fen>(0, price - (household.cash - tax));
+    c.loans = Loans(price);
     c.quota = QuotaAt(price);
     c.provident = std::min(c.quota.value_or(0), c.loans);
     c.commercial = c.loans - c.provident;

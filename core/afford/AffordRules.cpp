@@ -31,9 +31,12 @@ Rules::Rules(const QuotaTable& table, const CityRule* city, const Household& hou
   for (const auto& [path, text] : household.set)
     if (const RulePath* rule = FindRulePath(path)) SetRuleValue(set, *rule, text);
   values_ = Overlaid(std::move(values_), set);
+  if (const auto it = household.set.find(std::string(kCoefficientsPath)); it != household.set.end())
+    set_coefficients_ = CoefficientsFromText(it->second);
 }
 
 const std::optional<std::vector<std::pair<int, Ratio>>>& Rules::Coefficients() const {
+  if (set_coefficients_) return set_coefficients_;
   if (city_ != nullptr && city_->block.coefficients) return city_->block.coefficients;
   return table_.national.coefficients;
 }
@@ -99,6 +102,22 @@ std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
       return AffordError{
           .rule = Rule::kBonusNotInRule, .path = At(at({"bonuses"}), i), .text = tag};
   }
+  // A bonus's value in `set`: a bonus of the rule in force, of the kind its stacking takes.
+  for (const auto& [path, text] : household.set) {
+    if (!path.starts_with(kBonusPathPrefix)) continue;
+    const std::string tag = path.substr(kBonusPathPrefix.size());
+    const DocPath at_set = Child(at({"set"}), path);
+    if (checked.rule == nullptr ||
+        std::none_of(checked.rule->bonuses.begin(), checked.rule->bonuses.end(),
+                     [&](const Bonus& b) { return b.tag == tag; }))
+      return AffordError{.rule = Rule::kSetUnknown, .path = at_set, .text = path};
+    const auto stacking = rules.values().stacking;
+    if (stacking && !BonusFromText(text, *stacking, household.borrowers.size() == 2))
+      return AffordError{
+          .rule = Rule::kSetValue,
+          .path = at_set,
+          .kind = *stacking == Stacking::kAmount ? ValueKind::kMoney : ValueKind::kRatio};
+  }
   if (household.months && *household.months > checked.term_limit)
     return AffordError{.rule = Rule::kTermOverLimit,
                        .path = at({"loan", "months"}),
@@ -111,6 +130,10 @@ std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
     return AffordError{
         .rule = Rule::kNoProvidentRate, .path = at({"loan", "provident"}), .date = household.start};
   checked.provident_rate = *provident;
+  if (household.commercial_fixed) {
+    checked.commercial_rate = *household.commercial_fixed;
+    return checked;
+  }
   const auto lpr = rates.InForce(plan::LprSeries(household.commercial.tenor), household.start);
   if (!lpr)
     return AffordError{

@@ -109,6 +109,11 @@ inline void ReadHeader(const Fields& f, std::string_view format) {
     f.Fail(*v, "version", Rule::kVersion);
 }
 
+// The balance's coefficients, [[months, "ratio in 0..1"], ...] ascending, as a quota table and a
+// household's `set` give them; problems at their items' paths.
+void ReadCoefficientList(const Value& v, const DocPath& path, Problems& problems,
+                         std::vector<std::pair<int, Ratio>>& out);
+
 // The parsed document, or its problem.
 inline std::variant<Value, AffordError> Document(std::string_view text) {
   auto parsed = plan::json::Parse(text);

@@ -55,6 +55,85 @@ std::string KeyText(const plan::KeyEntry<E> (&table)[N], E value) {
   return Quoted(plan::KeyOf(table, value));
 }
 
+// A number as its text: the digits of an integer, a decimal as written (so 0.4 is exactly 0.4).
+std::optional<std::string> ScalarText(const Value& v) {
+  if (v.kind == Kind::String) return v.text;
+  if (v.kind == Kind::Integer) return v.text.empty() ? std::to_string(v.integer) : v.text;
+  if (v.kind == Kind::Float) return v.text;
+  return std::nullopt;
+}
+
+bool IsBonusPath(std::string_view path) {
+  return path.size() > kBonusPathPrefix.size() && path.starts_with(kBonusPathPrefix);
+}
+
+// {"single": "100000", "family": "200000"}: an amount per household kind.
+std::optional<std::pair<Fen, Fen>> AmountsByKind(const Value& v) {
+  if (v.kind != Kind::Object || v.members.size() != 2) return std::nullopt;
+  std::optional<Fen> single, family;
+  for (const auto& m : v.members) {
+    const auto text = m.value.kind == Kind::String ? std::optional(m.value.text) : std::nullopt;
+    const auto fen = text ? MoneyText(*text) : std::nullopt;
+    if (!fen) return std::nullopt;
+    if (m.key == "single" && !single)
+      single = fen;
+    else if (m.key == "family" && !family)
+      family = fen;
+    else
+      return std::nullopt;
+  }
+  return std::pair{*single, *family};
+}
+
+// The problem of a `set` value at `path`, or nullopt; `text` is set to what Household::set keeps.
+std::optional<AffordError> SetValue(std::string_view key, const Value& v, const DocPath& path,
+                                    std::string& text) {
+  if (key == kCoefficientsPath) {
+    Problems problems;
+    std::vector<std::pair<int, Ratio>> list;
+    if (IsArray(&v, path, problems)) ReadCoefficientList(v, path, problems, list);
+    if (problems.Any()) return problems.First();
+    text = "[";
+    for (std::size_t i = 0; i < v.items.size(); ++i)
+      text += (i ? ", [" : "[") + std::to_string(list[i].first) + ", " +
+              Quoted(v.items[i].items[1].text) + "]";
+    text += "]";
+    return std::nullopt;
+  }
+  const RulePath* rule = FindRulePath(key);
+  if (rule == nullptr && !IsBonusPath(key))
+    return AffordError{.rule = Rule::kSetUnknown, .path = path, .text = std::string(key)};
+  const ValueKind kind = rule != nullptr ? rule->kind : ValueKind::kBonus;
+  if (rule == nullptr && AmountsByKind(v)) {
+    const auto [single, family] = *AmountsByKind(v);
+    text = "{\"single\": " + Quoted(plan::FenText(single)) +
+           ", \"family\": " + Quoted(plan::FenText(family)) + "}";
+    return std::nullopt;
+  }
+  const auto scalar = ScalarText(v);
+  if (!scalar || !ValueOk(kind, *scalar))
+    return AffordError{.rule = Rule::kSetValue, .path = path, .kind = kind};
+  text = *scalar;
+  return std::nullopt;
+}
+
+// The problem of a `set` entry as Household::set keeps it, or nullopt.
+std::optional<AffordError> SetEntryProblem(const std::string& key, const std::string& text,
+                                           const DocPath& path) {
+  std::string kept;
+  if (key == kCoefficientsPath || (IsBonusPath(key) && text.starts_with("{"))) {
+    auto parsed = plan::json::Parse(text);
+    if (auto* value = std::get_if<Value>(&parsed)) return SetValue(key, *value, path, kept);
+    return AffordError{.rule = key == kCoefficientsPath ? Rule::kArray : Rule::kSetValue,
+                       .path = path,
+                       .kind = ValueKind::kBonus};
+  }
+  Value scalar;
+  scalar.kind = Kind::String;
+  scalar.text = text;
+  return SetValue(key, scalar, path, kept);
+}
+
 }  // namespace
 
 std::variant<Household, AffordError> ReadHouseholdFile(std::string_view text) {
@@ -157,7 +236,21 @@ std::variant<Household, AffordError> ReadHouseholdFile(std::string_view text) {
       else
         l.Fail(*x, "provident", Rule::kProvidentSeries);
     }
-    if (const Value* x = l.Required("commercial"); IsObject(x, l.Path("commercial"), problems)) {
+    const Value* commercial = l.Required("commercial");
+    const bool fixed = commercial != nullptr && commercial->kind == Kind::Object &&
+                       std::any_of(commercial->members.begin(), commercial->members.end(),
+                                   [](const auto& m) { return m.key == "fixed"; });
+    if (fixed) {
+      // A fixed annual rate in percent, in place of the LPR and its spread.
+      Fields c(*commercial, l.Path("commercial"), {"fixed"}, problems);
+      if (const Value* y = c.Required("fixed")) {
+        const auto text = y->kind == Kind::String ? std::optional(y->text) : std::nullopt;
+        if (!text || !ValueOk(ValueKind::kPercent, *text))
+          c.Fail(*y, "fixed", AffordError{.rule = Rule::kValue, .kind = ValueKind::kPercent});
+        else
+          h.commercial_fixed = plan::Rate{*plan::ParseScaled(*text, 4)};
+      }
+    } else if (const Value* x = commercial; IsObject(x, l.Path("commercial"), problems)) {
       Fields c(*x, l.Path("commercial"), {"lpr", "spread_bp", "reprice"}, problems);
       if (const Value* y = c.Required("lpr")) {
         if (const auto t = Choice(*y, plan::kTenorKeys))
@@ -187,15 +280,13 @@ std::variant<Household, AffordError> ReadHouseholdFile(std::string_view text) {
   if (const Value* v = f.Find("set"); IsObject(v, f.Path("set"), problems)) {
     for (const auto& m : v->members) {
       const DocPath p = Child(f.Path("set"), m.key);
-      const RulePath* rule = FindRulePath(m.key);
-      if (rule == nullptr)
-        problems.Add(m.at, {.rule = Rule::kSetUnknown, .path = p, .text = m.key});
-      else if (m.duplicate)
+      std::string text;
+      if (m.duplicate)
         problems.Add(m.at, {.rule = Rule::kDuplicateKey, .path = p, .text = m.key});
-      else if (m.value.kind != Kind::String || !ValueOk(rule->kind, m.value.text))
-        problems.Add(m.value.at, {.rule = Rule::kSetValue, .path = p, .kind = rule->kind});
+      else if (auto problem = SetValue(m.key, m.value, p, text))
+        problems.Add(problem->rule == Rule::kSetUnknown ? m.at : m.value.at, *std::move(problem));
       else
-        h.set[m.key] = m.value.text;
+        h.set[m.key] = std::move(text);
     }
   }
   if (problems.Any()) return problems.First();
@@ -248,13 +339,12 @@ std::optional<AffordError> CheckHousehold(const Household& h) {
   if (h.months && !MonthsOk(*h.months, 1)) return fails(Rule::kLoanMonths, at({"loan", "months"}));
   if (!plan::rules::SpreadE4Ok(h.commercial.spread_e4))
     return fails(Rule::kSpread, at({"loan", "commercial", "spread_bp"}));
-  for (const auto& [key, value] : h.set) {
-    const DocPath p = Child(at({"set"}), key);
-    const RulePath* rule = FindRulePath(key);
-    if (rule == nullptr) return AffordError{.rule = Rule::kSetUnknown, .path = p, .text = key};
-    if (!ValueOk(rule->kind, value))
-      return AffordError{.rule = Rule::kSetValue, .path = p, .kind = rule->kind};
-  }
+  if (h.commercial_fixed && !plan::rules::RateOk(h.commercial_fixed->e4))
+    return AffordError{.rule = Rule::kValue,
+                       .path = at({"loan", "commercial", "fixed"}),
+                       .kind = ValueKind::kPercent};
+  for (const auto& [key, value] : h.set)
+    if (auto problem = SetEntryProblem(key, value, Child(at({"set"}), key))) return problem;
   // A birth month after the start's.
   const int start_key =
       static_cast<int>(h.start.year()) * 12 + static_cast<int>(unsigned(h.start.month()));
@@ -292,19 +382,46 @@ std::string WriteHouseholdFile(const Household& h) {
   if (h.months) out += ", \"months\": " + std::to_string(*h.months);
   out += ", \"method\": " + KeyText(plan::kMethodKeys, h.method) +
          ", \"provident\": " + KeyText(plan::kHomeKeys, h.provident) +
-         ",\n          \"commercial\": {\"lpr\": " + KeyText(plan::kTenorKeys, h.commercial.tenor) +
-         ", \"spread_bp\": " + plan::rules::SpreadText(h.commercial.spread_e4) +
-         ", \"reprice\": " + KeyText(plan::kRepriceKeys, h.commercial.reprice) + "}}";
+         ",\n          \"commercial\": ";
+  if (h.commercial_fixed)
+    out += "{\"fixed\": " + Quoted(plan::RateText(*h.commercial_fixed)) + "}}";
+  else
+    out += "{\"lpr\": " + KeyText(plan::kTenorKeys, h.commercial.tenor) +
+           ", \"spread_bp\": " + plan::rules::SpreadText(h.commercial.spread_e4) +
+           ", \"reprice\": " + KeyText(plan::kRepriceKeys, h.commercial.reprice) + "}}";
   if (!h.set.empty()) {
     out += ",\n \"set\": {";
     bool first = true;
     for (const auto& [key, value] : h.set) {
-      out += (first ? "" : ", ") + Quoted(key) + ": " + Quoted(value);
+      // The coefficients and an amount per kind are kept as their JSON.
+      const bool json = value.starts_with("[") || value.starts_with("{");
+      out += (first ? "" : ", ") + Quoted(key) + ": " + (json ? value : Quoted(value));
       first = false;
     }
     out += "}";
   }
   return out + "}\n";
+}
+
+std::optional<std::vector<std::pair<int, Ratio>>> CoefficientsFromText(std::string_view text) {
+  auto parsed = plan::json::Parse(text);
+  auto* value = std::get_if<Value>(&parsed);
+  if (value == nullptr) return std::nullopt;
+  Problems problems;
+  std::vector<std::pair<int, Ratio>> list;
+  if (IsArray(value, {}, problems)) ReadCoefficientList(*value, {}, problems, list);
+  if (problems.Any()) return std::nullopt;
+  return list;
+}
+
+std::optional<std::int64_t> BonusFromText(std::string_view text, Stacking stacking, bool family) {
+  if (stacking != Stacking::kAmount) return RatioText(text);
+  if (!text.starts_with("{")) return MoneyText(text);
+  auto parsed = plan::json::Parse(text);
+  auto* value = std::get_if<Value>(&parsed);
+  const auto amounts = value != nullptr ? AmountsByKind(*value) : std::nullopt;
+  if (!amounts) return std::nullopt;
+  return family ? amounts->second : amounts->first;
 }
 
 std::variant<Fen, AffordError> MoneyFromText(std::string_view text, Rule rule) {

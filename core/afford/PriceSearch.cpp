@@ -71,8 +71,7 @@ std::optional<Fen> LargestPrice(const Context& ctx) {
     const bool provident_cheaper = ctx.checked.commercial_rate >= ctx.checked.provident_rate;
     const plan::Rate low = std::min(ctx.checked.commercial_rate, ctx.checked.provident_rate);
     const auto relaxed_ok = [&](Fen price) {
-      const Fen tax = ctx.DeedTax(price);
-      const Fen loans = std::max<Fen>(0, price - (h.cash - tax));
+      const Fen loans = ctx.Loans(price);
       if (loans == 0) return true;
       if (budget + kRoundingSlack < 0) return false;
       Fen provident = 0;
@@ -108,7 +107,7 @@ std::optional<Fen> LargestPrice(const Context& ctx) {
                                   (kRatioOne - ctx.dp_provident))));
     lo = std::min(lo, hi);
     // Stretches by make-up: the last price with no loan, the last with loans <= quota.
-    const auto loans = [&](Fen p) { return std::max<Fen>(0, p - (h.cash - ctx.DeedTax(p))); };
+    const auto loans = [&](Fen p) { return ctx.Loans(p); };
     const auto last_with = [&](auto&& within) -> Fen {  // lo - step when none
       const auto last = LastOfPrefix(lo, hi, within);
       return last ? *last : lo - kPriceStep;

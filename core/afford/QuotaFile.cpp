@@ -95,7 +95,8 @@ void ReadCoefficients(const Value& v, const DocPath& path, Problems& problems,
     const bool shape = item.kind == Kind::Array && item.items.size() == 2 &&
                        item.items[0].kind == Kind::Integer && item.items[0].integer >= 0 &&
                        item.items[0].integer <= plan::rules::kMaxMonths &&
-                       item.items[1].kind == Kind::String && RatioText(item.items[1].text);
+                       item.items[1].kind == Kind::String && RatioText(item.items[1].text) &&
+                       *RatioText(item.items[1].text) <= kRatioOne;
     if (!shape) {
       problems.Add(item.at, p, Rule::kCoefficient);
       continue;
@@ -164,7 +165,8 @@ void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& bl
     }
   };
   group("dp_commercial", {"first", "second"}, national);
-  group("dp_provident", {"first", "second"}, national);
+  // The provident floors may be unknown even nationally: the price limit is then unknown.
+  group("dp_provident", {"first", "second"}, false);
   group("cap", {}, false);
   group("capacity", {"basis", "ratio", "form"}, false);
   if (const Value* v = f.Find("coefficients"); v != nullptr && v->kind != Kind::Null) {
@@ -187,7 +189,11 @@ const std::vector<std::string_view> kBlockKeys = {
     "dp_commercial", "dp_provident", "cap",        "stacking",   "ceiling",
     "multiple",      "coefficients", "capacity",   "deed_tax",   "sources"};
 
-void ReadBonuses(const Value* v, const DocPath& path, Problems& problems, std::vector<Bonus>& out) {
+// A bonus gives a percent under additive and multiplicative stacking and an amount under amount
+// stacking (`stacking`: the rule's own, else the national block's; nullopt: not checked). Either
+// may be null: unknown, as any value of a city rule.
+void ReadBonuses(const Value* v, const DocPath& path, std::optional<Stacking> stacking,
+                 Problems& problems, std::vector<Bonus>& out) {
   if (v == nullptr || v->kind == Kind::Null) return;
   if (!IsArray(v, path, problems)) return;
   for (std::size_t i = 0; i < v->items.size(); ++i) {
@@ -208,8 +214,16 @@ void ReadBonuses(const Value* v, const DocPath& path, Problems& problems, std::v
     const Value* percent = f.Find("percent");
     const Value* amount = f.Find("amount");
     const auto bad = [](ValueKind kind) { return AffordError{.rule = Rule::kValue, .kind = kind}; };
+    b.by_amount = amount != nullptr;
+    const Value* given = b.by_amount ? amount : percent;
     if ((percent == nullptr) == (amount == nullptr)) {
       problems.Add(item.end, p, Rule::kPercentOrAmount);
+    } else if (given->kind == Kind::Null) {
+      // Unknown: a household claiming it has an unknown cap.
+    } else if (stacking && b.by_amount != (*stacking == Stacking::kAmount)) {
+      f.Fail(*given, b.by_amount ? "amount" : "percent",
+             AffordError{.rule = Rule::kPercentOrAmount,
+                         .text = std::string(plan::KeyOf(kStackingKeys, *stacking))});
     } else if (percent != nullptr) {
       const auto r = percent->kind == Kind::String ? RatioText(percent->text) : std::nullopt;
       if (!r)
@@ -224,7 +238,7 @@ void ReadBonuses(const Value* v, const DocPath& path, Problems& problems, std::v
     } else if (IsObject(amount, f.Path("amount"), problems)) {
       Fields g(*amount, f.Path("amount"), {"single", "family"}, problems);
       for (const std::string_view kind : {"single", "family"}) {
-        if (const Value* x = g.Required(kind)) {
+        if (const Value* x = g.Required(kind); x != nullptr && x->kind != Kind::Null) {
           const auto m = x->kind == Kind::String ? MoneyText(x->text) : std::nullopt;
           if (!m)
             g.Fail(*x, kind, bad(ValueKind::kMoney));
@@ -238,6 +252,11 @@ void ReadBonuses(const Value* v, const DocPath& path, Problems& problems, std::v
 }
 
 }  // namespace
+
+void reading::ReadCoefficientList(const Value& v, const DocPath& path, Problems& problems,
+                                  std::vector<std::pair<int, Ratio>>& out) {
+  ReadCoefficients(v, path, problems, out);
+}
 
 const RulePath* FindRulePath(std::string_view path) {
   for (const RulePath& p : kRulePaths)
@@ -300,6 +319,10 @@ bool ValueOk(ValueKind kind, std::string_view text) {
     }
     case ValueKind::kRatio:
       return RatioText(text).has_value();
+    case ValueKind::kShare: {
+      const auto r = RatioText(text);
+      return r && *r <= kRatioOne;
+    }
     case ValueKind::kMonths:
       return IntText(text, 1, plan::rules::kMaxMonths).has_value();
     case ValueKind::kYears:
@@ -310,6 +333,12 @@ bool ValueOk(ValueKind kind, std::string_view text) {
       return text == "income" || text == "base";
     case ValueKind::kForm:
       return text == "linear" || text == "annuity";
+    case ValueKind::kBonus:
+      return RatioText(text) || MoneyText(text);
+    case ValueKind::kPercent: {
+      const auto e4 = plan::ParseScaled(text, 4);
+      return e4 && plan::rules::RateOk(*e4);
+    }
   }
   return false;
 }
@@ -376,7 +405,10 @@ std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text) {
             }
           }
           ReadBlock(rf, false, problems, rule.block);
-          ReadBonuses(rf.Find("bonuses"), rf.Path("bonuses"), problems, rule.bonuses);
+          ReadBonuses(rf.Find("bonuses"), rf.Path("bonuses"),
+                      rule.block.values.stacking ? rule.block.values.stacking
+                                                 : table.national.values.stacking,
+                      problems, rule.bonuses);
           city.rules.push_back(std::move(rule));
         }
       }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "CliProcess.h"
 
@@ -70,6 +71,33 @@ TEST_F(CliAfford, PlanOutIsAPlanTheCalculatorReads) {
   const CliResult run = RunCli({"plan", plan, "--no-rows", "--rates", GJJ_SHIPPED_RATES});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("公积金"), std::string::npos);
+}
+
+// A null bonus value in the table is an unknown value, not a rejected table.
+TEST_F(CliAfford, ANullBonusValueKeepsTheTable) {
+  std::ifstream in(GJJ_SHIPPED_QUOTA);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string with_null =
+      std::regex_replace(shipped, std::regex(R"("percent": "[0-9.]+")"), R"("percent": null)",
+                         std::regex_constants::format_first_only);
+  ASSERT_NE(with_null, shipped);
+  const std::string quota = Write("quota.json", with_null);
+  const CliResult r = RunCli(
+      {"afford", Write("h.json", kHousehold), "--rates", GJJ_SHIPPED_RATES, "--quota", quota},
+      "C.UTF-8");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+}
+
+// Without a price the JSON's quota has no price limit and the bank block stands beside it.
+TEST_F(CliAfford, WithoutAPriceTheBankBlockStandsBesideTheQuota) {
+  const CliResult r = Afford({Write("h.json", kHousehold), "--format", "json"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.find(R"("key":"price")"), std::string::npos) << r.out;
+  std::smatch quota, bank;
+  ASSERT_TRUE(std::regex_search(r.out, quota, std::regex(R"re("quota":\{"amount":"([0-9.]+)")re")));
+  ASSERT_TRUE(std::regex_search(
+      r.out, bank, std::regex(R"re("bank":\{"tested":[a-z]+,[^}]*"provident":"([0-9.]+)")re")));
+  EXPECT_EQ(quota[1], bank[1]);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST(Limits, PriceLimitAndUnitFloorAndTies) {
   std::string text = HouseholdText("甲", kTwo);
   text.insert(
       text.find("\"loan\""),
-      R"("price": "1400000", "set": {"capacity.ratio": "100", "multiple": "100", "cap.family.first": "1120000"}, )");
+      R"("price": "1400000", "set": {"capacity.ratio": "1", "multiple": "100", "cap.family.first": "1120000"}, )");
   const Answer a = AffordOk(ReadOk(text));
   // 1,400,000 × 0.8 = 1,120,000 = the cap: both binding.
   EXPECT_EQ(LimitOf(a.quota, "price").value, 112'000'000);
@@ -224,10 +224,10 @@ TEST(PriceSearch, MatchesAFullScan) {
     std::string city, set, cash;
   };
   const Case cases[] = {
-      {"甲", R"({"capacity.ratio": "100", "multiple": "100"})", "300000"},
-      {"甲", R"({"unit": "10000", "capacity.ratio": "100", "multiple": "100"})", "150000"},
+      {"甲", R"({"capacity.ratio": "1", "multiple": "100"})", "300000"},
+      {"甲", R"({"unit": "10000", "capacity.ratio": "1", "multiple": "100"})", "150000"},
       {"甲",
-       R"({"unit": "50000", "dp_provident.first": "0.5", "capacity.ratio": "100", "multiple": "100"})",
+       R"({"unit": "50000", "dp_provident.first": "0.5", "capacity.ratio": "1", "multiple": "100"})",
        "200000"},
       {"乙", R"({"dti": "0.2"})", "900000"},
       {"甲", R"({})", "2000000"},
@@ -439,10 +439,11 @@ TEST(HouseholdFile, CheckFindsWhatTheReaderWouldRefuse) {
 // a `set` in a household overrides over the city's and the national value.
 TEST(RuleValues, EachPathHasItsOwnMember) {
   const std::map<ValueKind, std::string> sample = {
-      {ValueKind::kMoney, "1234.50"}, {ValueKind::kUnit, "1000"},
-      {ValueKind::kRatio, "0.45"},    {ValueKind::kMonths, "240"},
-      {ValueKind::kYears, "5"},       {ValueKind::kStacking, "amount"},
-      {ValueKind::kBasis, "income"},  {ValueKind::kForm, "annuity"}};
+      {ValueKind::kMoney, "1234.50"},   {ValueKind::kUnit, "1000"},
+      {ValueKind::kRatio, "0.45"},      {ValueKind::kShare, "0.45"},
+      {ValueKind::kMonths, "240"},      {ValueKind::kYears, "5"},
+      {ValueKind::kStacking, "amount"}, {ValueKind::kBasis, "income"},
+      {ValueKind::kForm, "annuity"}};
   for (const RulePath& path : kRulePaths) {
     EXPECT_EQ(PathOf(path.member), path.path);
     RuleValues values;

@@ -72,8 +72,7 @@ class AffordDialogTest : public ::testing::Test {
         [this] {
           return AffordRates{&rates_, QString()};
         },
-        std::vector<DataLayer>{{quota_, false, LayerKind::kGiven}},
-        QDate(2024, 6, 1));
+        std::vector<DataLayer>{{quota_, false, LayerKind::kGiven}}, QDate(2024, 6, 1));
   }
   void WriteQuota(const std::string& text) {
     QFile file(QString::fromStdString(quota_));
@@ -156,7 +155,7 @@ TEST_F(AffordDialogTest, ABadFieldIsSaidUnderItInTheWindowsWords) {
       {"Income1", "三万", "请填写金额（元），最多两位小数，如 86000.50"},
       {"LoanMonths", "400", "期限 400 个月超过上限 360 个月"},
       {"Set", "multiple=16 multiple=12", "规则值 “multiple” 填了两次"},
-      {"Set", "dti=abc", "规则值 dti 须为比例文本，如 \"0.40\"（最多六位小数，不大于 1000）"},
+      {"Set", "dti=abc", "规则值 dti 须为 0 至 1 的比例文本，如 \"0.40\"（最多六位小数）"},
   };
   TypeOne();
   for (const Case& c : cases) {

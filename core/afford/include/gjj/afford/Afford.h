@@ -36,6 +36,7 @@ class Rules {
   const QuotaTable& table_;
   const CityRule* city_;
   RuleValues values_;
+  std::optional<std::vector<std::pair<int, Ratio>>> set_coefficients_;  // `set` gives them
 };
 
 // The city rule in force on the household's start (nullptr without a city), after every check that
@@ -151,15 +152,17 @@ struct Answer {
   int age_months = 0;
   plan::Rate provident_rate;
   plan::Rate commercial_rate;
-  Quota quota;  // without a price (the price limit not shown) or at the given price
-  // Without a price: the largest commercial loan beside the quota, and the test of both.
+  // The one quota of the answer: without a price in the file the limits that need none (a searched
+  // price never replaces it), else the quota with that price's limit.
+  Quota quota;
+  // The largest commercial loan beside the quota, and the bank's test of both.
   Fen largest_commercial = 0;
   BankTest bank;
   // The given price checked, or the largest price found.
   std::optional<PriceCheck> price;
   bool price_searched = false;
   std::vector<Bind> binds;        // what fails at the next 1,000 yuan
-  bool price_incomplete = false;  // deed tax unknown
+  bool price_incomplete = false;  // deed tax, provident floor or a limit of the quota unknown
   const CityRule* rule = nullptr;
 };
 

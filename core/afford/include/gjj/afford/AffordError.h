@@ -16,7 +16,22 @@
 namespace gjj::afford {
 
 // The kinds of the rule values a quota table gives and `set` overrides.
-enum class ValueKind { kMoney, kUnit, kRatio, kMonths, kYears, kStacking, kBasis, kForm };
+// kShare is a ratio in 0..1 (a payment ratio, a down-payment floor, a capacity ratio); kBonus a
+// bonus's value in `set` (a percent, an amount, or an amount per household kind); kPercent an
+// annual rate in percent (a fixed commercial rate).
+enum class ValueKind {
+  kMoney,
+  kUnit,
+  kRatio,
+  kShare,
+  kMonths,
+  kYears,
+  kStacking,
+  kBasis,
+  kForm,
+  kBonus,
+  kPercent
+};
 
 enum class Rule {
   // A file as a whole.
@@ -40,13 +55,13 @@ enum class Rule {
   kMaxArea,            // an area or null
   kTaxRate,            // a ratio 0..1
   kCoefficientsEmpty,  //
-  kCoefficient,        // [months, "ratio"]
+  kCoefficient,        // [months, "ratio in 0..1"]
   kCoefficientOrder,   // months not above the previous entry's
   kValue,              // kind: the value's kind
   kNationalNull,       // a value the national block must give
   kNationalDeedTax,    // the national block's deed tax given as null
   kDuplicateTag,       // text: the tag
-  kPercentOrAmount,    // a bonus with both or neither
+  kPercentOrAmount,    // a bonus with both or neither; text: the stacking its kind does not fit
   kDuplicateCity,      // text: the city
   kRulesEmpty,         // a city without rules
   kEffectiveOrder,     // a rule not after the previous one

@@ -49,7 +49,10 @@ struct Household {
   plan::Method method = plan::Method::Installment;
   plan::Home provident = plan::Home::First;  // the provident rate series
   plan::LprRate commercial;
-  // Overrides of rule values by dotted path, each checked against the path's kind.
+  std::optional<plan::Rate> commercial_fixed;  // {"fixed": "<percent>"} in place of the LPR form
+  // Overrides of rule values by dotted path, each checked against the path's kind: a scalar's
+  // text, the coefficients as the table's list and an amount per kind as JSON text
+  // (`[[0, "0.5"], [12, "1"]]`, `{"single": "100000", "family": "200000"}`).
   std::map<std::string, std::string> set;
   bool operator==(const Household&) const = default;
 };
@@ -81,5 +84,16 @@ std::variant<std::int64_t, AffordError> SpreadFromText(std::string_view text);
 
 // "1990-05".
 std::string YearMonthText(YearMonth ym);
+
+// The `set` paths beyond the scalar rule values (kRulePaths): the balance's coefficients, as the
+// table's list, and a claimed bonus's value, "bonuses.<tag>".
+inline constexpr std::string_view kCoefficientsPath = "coefficients";
+inline constexpr std::string_view kBonusPathPrefix = "bonuses.";
+// The coefficients a `set` value gives (the JSON text of the table's list), or nullopt.
+std::optional<std::vector<std::pair<int, Ratio>>> CoefficientsFromText(std::string_view text);
+// A bonus's value as `set` gives it, for the stacking in force: a percent (millionths) under
+// additive and multiplicative stacking, an amount (fen) for the household's kind under amount
+// stacking; nullopt when the text is no value of that kind.
+std::optional<std::int64_t> BonusFromText(std::string_view text, Stacking stacking, bool family);
 
 }  // namespace gjj::afford

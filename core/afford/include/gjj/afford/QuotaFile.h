@@ -99,15 +99,15 @@ struct RulePath {
 };
 inline constexpr RulePath kRulePaths[] = {
     {"unit", &RuleValues::unit, ValueKind::kUnit},
-    {"dti", &RuleValues::dti, ValueKind::kRatio},
-    {"debt_ratio", &RuleValues::debt_ratio, ValueKind::kRatio},
+    {"dti", &RuleValues::dti, ValueKind::kShare},
+    {"debt_ratio", &RuleValues::debt_ratio, ValueKind::kShare},
     {"max_months", &RuleValues::max_months, ValueKind::kMonths},
     {"maturity_after_retirement_years", &RuleValues::maturity_after_retirement_years,
      ValueKind::kYears},
-    {"dp_commercial.first", &RuleValues::dp_commercial_first, ValueKind::kRatio},
-    {"dp_commercial.second", &RuleValues::dp_commercial_second, ValueKind::kRatio},
-    {"dp_provident.first", &RuleValues::dp_provident_first, ValueKind::kRatio},
-    {"dp_provident.second", &RuleValues::dp_provident_second, ValueKind::kRatio},
+    {"dp_commercial.first", &RuleValues::dp_commercial_first, ValueKind::kShare},
+    {"dp_commercial.second", &RuleValues::dp_commercial_second, ValueKind::kShare},
+    {"dp_provident.first", &RuleValues::dp_provident_first, ValueKind::kShare},
+    {"dp_provident.second", &RuleValues::dp_provident_second, ValueKind::kShare},
     {"cap.single.first", &RuleValues::cap_single_first, ValueKind::kMoney},
     {"cap.single.second", &RuleValues::cap_single_second, ValueKind::kMoney},
     {"cap.family.first", &RuleValues::cap_family_first, ValueKind::kMoney},
@@ -116,7 +116,7 @@ inline constexpr RulePath kRulePaths[] = {
     {"ceiling", &RuleValues::ceiling, ValueKind::kRatio},
     {"multiple", &RuleValues::multiple, ValueKind::kRatio},
     {"capacity.basis", &RuleValues::capacity_basis, ValueKind::kBasis},
-    {"capacity.ratio", &RuleValues::capacity_ratio, ValueKind::kRatio},
+    {"capacity.ratio", &RuleValues::capacity_ratio, ValueKind::kShare},
     {"capacity.form", &RuleValues::capacity_form, ValueKind::kForm},
 };
 
@@ -154,8 +154,9 @@ struct DeedTaxBand {
 
 struct Bonus {
   std::string tag;
-  std::optional<Ratio> percent;  // additive and multiplicative stacking
-  // amount stacking: one amount, or one per household kind
+  bool by_amount = false;        // the rule gives an amount (amount stacking), else a percent
+  std::optional<Ratio> percent;  // additive and multiplicative stacking; nullopt: null (unknown)
+  // amount stacking: one amount, or one per household kind; nullopt: null (unknown)
   std::optional<Fen> amount_single;
   std::optional<Fen> amount_family;
 };
