@@ -30,7 +30,6 @@
 #include "DialogFolders.h"
 #include "ErrorReport.h"
 #include "FileDialogs.h"
-#include "GroupedFen.h"
 #include "LprChoices.h"
 #include "PlanNames.h"
 #include "PlannerStyle.h"
@@ -46,27 +45,6 @@ namespace {
 using afford::AffordError;
 using afford::DocPath;
 using afford::Rule;
-
-// Money as the planner shows it: "600,000.00 元".
-QString Yuan(plan::Fen fen) {
-  return GroupedFenText(fen) + QStringLiteral(" 元");
-}
-
-// What a bonus adds, beside its caption: "（+40.00%）", "（+100,000.00 元）", an amount for one
-// borrower and one for two, or that the table does not know it.
-QString BonusWorth(const afford::Bonus& bonus) {
-  if (bonus.percent)
-    return QStringLiteral("（+%1%）")
-        .arg(QString::fromStdString(plan::FenText(*bonus.percent / 100)));
-  const auto& one = bonus.amount_single;
-  const auto& two = bonus.amount_family;
-  if (!one && !two) return QStringLiteral("（数额未知）");
-  if (one && two && *one == *two) return QStringLiteral("（+%1）").arg(Yuan(*one));
-  const auto worth = [](const std::optional<plan::Fen>& fen) {
-    return fen ? QStringLiteral("+") + Yuan(*fen) : QString::fromUtf8(afford::kUnknownWords);
-  };
-  return QStringLiteral("（一人 %1，两人 %2）").arg(worth(one), worth(two));
-}
 
 plan::Date PlanDate(QDate date) {
   return std::chrono::year{date.year()} / date.month() / date.day();
@@ -291,6 +269,9 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   result_->setAccessibleName(QStringLiteral("能贷多少的结果"));
   result_->setOpenExternalLinks(true);
   result_->setMinimumWidth(320);
+  result_->setPlaceholderText(QStringLiteral(
+      "填好左侧各项后按“计算”：这里给出公积金可贷额度、各项限额（最低的一项决定额度）、"
+      "银行月供检查和房价。"));
   right->addWidget(message_);
   right->addWidget(stale_note_);
   right->addWidget(result_, 1);
@@ -299,10 +280,15 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   columns->addLayout(inputs);
   columns->addLayout(right, 1);
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("AffordScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes straight to the fields, which scroll into view: the area itself is no stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setWidget(content);
+  // However small the window is made, a few rows of fields stay in view.
+  scroll->setMinimumHeight(8 * QLineEdit().sizeHint().height());
 
   auto* open = Button(this, "OpenHousehold", QStringLiteral("打开…"));
   open->setToolTip(QStringLiteral("从家庭资料文件读入各项（gjj-cli afford 读同样的文件）"));
@@ -468,19 +454,24 @@ QWidget* AffordDialog::AtField(QWidget* control, DocPath path) {
 
 void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
   std::vector<std::string> checked;
+  std::vector<std::string> unoffered;  // a file's claims the rule lacks, still ticked
   for (QCheckBox* box : bonus_boxes_) {
-    if (box->isChecked()) checked.push_back(box->property("tag").toString().toStdString());
+    if (box->isChecked()) {
+      const std::string tag = box->property("tag").toString().toStdString();
+      checked.push_back(tag);
+      if (box->property("unoffered").toBool()) unoffered.push_back(tag);
+    }
     delete box;
   }
-  if (claimed != nullptr) checked = *claimed;
+  if (claimed != nullptr) checked = unoffered = *claimed;
   bonus_boxes_.clear();
   const afford::City* city = table_ && city_->currentData().isValid()
                                  ? table_->FindCity(city_->currentData().toString().toStdString())
                                  : nullptr;
   const afford::CityRule* rule =
       city ? RuleOn(*city, plan::ParseDate(start_->text().trimmed().toStdString())) : nullptr;
-  const auto add = [&](const std::string& tag, const QString& worth) {
-    auto* box = new QCheckBox(ShownName(table_->CaptionOf(tag)) + worth, bonuses_);
+  const auto add = [&](const std::string& tag, const QString& caption) {
+    auto* box = new QCheckBox(caption, bonuses_);
     box->setObjectName(QStringLiteral("Bonus_") + QString::fromStdString(tag));
     box->setProperty("tag", QString::fromStdString(tag));
     box->setChecked(std::find(checked.begin(), checked.end(), tag) != checked.end());
@@ -492,14 +483,15 @@ void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
     bonus_boxes_.push_back(box);
   };
   if (rule != nullptr)
-    for (const afford::Bonus& bonus : rule->bonuses) add(bonus.tag, BonusWorth(bonus));
-  // A file's claim the rule does not offer stays, for 计算 to say so.
-  if (claimed != nullptr && table_)
-    for (const std::string& tag : *claimed)
-      if (std::none_of(bonus_boxes_.begin(), bonus_boxes_.end(), [&](const QCheckBox* box) {
-            return box->property("tag").toString().toStdString() == tag;
-          }))
-        add(tag, QStringLiteral("（此规则没有）"));
+    for (const afford::Bonus& bonus : rule->bonuses) add(bonus.tag, BonusCaption(*table_, bonus));
+  // A file's claim the rule does not offer stays until it is unticked, for 计算 to say so.
+  for (const std::string& tag : unoffered)
+    if (table_ && std::none_of(bonus_boxes_.begin(), bonus_boxes_.end(), [&](const QCheckBox* box) {
+          return box->property("tag").toString().toStdString() == tag;
+        })) {
+      add(tag, ShownName(table_->CaptionOf(tag)) + QStringLiteral("（此规则没有）"));
+      bonus_boxes_.back()->setProperty("unoffered", true);
+    }
   if (bonus_boxes_.empty()) {
     auto* none = new QCheckBox(QStringLiteral("（此规则无加成）"), bonuses_);
     none->setEnabled(false);
@@ -595,6 +587,7 @@ void AffordDialog::ShowError(const AffordError& error) {
   }
   ShowPlannerMessage(*at->message, at->control, text);
   at->control->setFocus();
+  scroll_->ensureWidgetVisible(at->message->parentWidget());  // the field with its message
 }
 
 bool AffordDialog::Compute() {
@@ -793,7 +786,7 @@ struct LimitWords {
   QString name;
   QString value;
   bool binding = false;
-  QString basis;    // how it was computed
+  QString basis;      // how it was computed
   QString missing{};  // the 规则值 to enter ("" when known)
   std::vector<SourceWords> sources{};
 };
@@ -813,7 +806,7 @@ AnswerWords WordsOf(const afford::Household& household, const afford::Answer& a,
   const auto words = [](const std::string& text) { return QString::fromStdString(text); };
   AnswerWords w;
   w.quota = QStringLiteral("公积金可贷额度：") +
-            (a.quota.amount ? Yuan(*a.quota.amount) : words(afford::kUnknownWords)) +
+            (a.quota.amount ? YuanText(*a.quota.amount) : words(afford::kUnknownWords)) +
             (a.quota.incomplete ? words(afford::kQuotaIncompleteWords) : QString());
   QStringList binding;
   for (const afford::Limit& l : a.quota.limits)
@@ -834,7 +827,7 @@ AnswerWords WordsOf(const afford::Household& household, const afford::Answer& a,
                       words(plan::RateText(a.commercial_rate)));
   for (const afford::Limit& l : a.quota.limits) {
     LimitWords limit{words(afford::LimitName(l.kind)),
-                     l.value ? Yuan(*l.value) : words(afford::kUnknownWords), l.binding,
+                     l.value ? YuanText(*l.value) : words(afford::kUnknownWords), l.binding,
                      words(afford::BasisText(l))};
     QStringList missing;
     for (const std::string& m : l.missing) missing << words(m);
@@ -850,28 +843,30 @@ AnswerWords WordsOf(const afford::Household& household, const afford::Answer& a,
   }
   const afford::BankTest& bank = a.price ? a.price->bank : a.bank;
   w.bank << QStringLiteral("银行月供收入比检查：月收入 %1，月供上限 %2，含其他负债上限 %3")
-                .arg(Yuan(bank.income), Yuan(bank.dti_cap), Yuan(bank.debt_cap));
+                .arg(YuanText(bank.income), YuanText(bank.dti_cap), YuanText(bank.debt_cap));
   if (!a.price)
     w.bank << QStringLiteral("公积金 %1 之外，商业贷款最多 %2")
-                  .arg(Yuan(bank.provident), Yuan(a.largest_commercial));
+                  .arg(YuanText(bank.provident), YuanText(a.largest_commercial));
   if (bank.tested)
     w.bank << QStringLiteral("首月月供：公积金 %1 + 商业 %2；%3，%4")
-                  .arg(Yuan(bank.provident_payment), Yuan(bank.commercial_payment),
+                  .arg(YuanText(bank.provident_payment), YuanText(bank.commercial_payment),
                        words(afford::Passed(bank.dti_ok, "超过月供上限")),
                        words(afford::Passed(bank.debt_ok, "超过负债上限")));
   if (a.price) {
     const afford::PriceCheck& p = *a.price;
     w.price = (a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价：")) +
-              Yuan(p.price) +
+              YuanText(p.price) +
               (a.price_incomplete ? words(afford::kPriceIncompleteWords) : QString());
-    w.price_lines
-        << QStringLiteral("契税 %1；首付 %2（最低比例 %3%）")
-               .arg(p.deed_tax ? Yuan(*p.deed_tax) : words(afford::kDeedTaxUnknownWords),
-                    Yuan(p.down_payment), words(plan::FenText(p.floor / 100)))
-        << QStringLiteral("贷款：公积金 %1，商业 %2").arg(Yuan(p.provident), Yuan(p.commercial))
-        << QStringLiteral("检查：现金%1，月供收入比%2，总负债收入比%3")
-               .arg(p.cash_ok ? QStringLiteral("足够") : QStringLiteral("不足"),
-                    words(afford::Passed(p.bank.dti_ok)), words(afford::Passed(p.bank.debt_ok)));
+    w.price_lines << QStringLiteral("契税 %1；首付 %2（最低比例 %3%）")
+                         .arg(p.deed_tax ? YuanText(*p.deed_tax)
+                                         : words(afford::kDeedTaxUnknownWords),
+                              YuanText(p.down_payment), words(plan::FenText(p.floor / 100)))
+                  << QStringLiteral("贷款：公积金 %1，商业 %2")
+                         .arg(YuanText(p.provident), YuanText(p.commercial))
+                  << QStringLiteral("检查：现金%1，月供收入比%2，总负债收入比%3")
+                         .arg(p.cash_ok ? QStringLiteral("足够") : QStringLiteral("不足"),
+                              words(afford::Passed(p.bank.dti_ok)),
+                              words(afford::Passed(p.bank.debt_ok)));
     QStringList binds;
     for (const afford::Bind b : a.binds) binds << words(afford::BindText(b));
     if (!binds.isEmpty())

@@ -26,6 +26,7 @@ class QHideEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTextBrowser;
 
 namespace gjj {
@@ -141,6 +142,7 @@ class AffordDialog : public QDialog {
   QTextBrowser* result_ = nullptr;
   QPushButton* make_plan_ = nullptr;
   QPushButton* copy_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   PathAsker ask_path_;
   QString file_;  // the household file last saved or opened
 
