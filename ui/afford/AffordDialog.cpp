@@ -373,7 +373,7 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
 
   // First opening: the fields at their width and the answer beside them, within the screen.
   QSize first = content->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 280,
-                                            close->sizeHint().height() + 40);
+                                            close->sizeHint().height() + 120);
   if (const QScreen* screen = this->screen())
     first = first.boundedTo(screen->availableGeometry().size());
   resize(first);
