@@ -2,6 +2,7 @@
 
 #include "AffordParts.h"
 #include "gjj/plan/PlanDefaults.h"
+#include "gjj/plan/PlanLimits.h"
 
 namespace gjj::afford {
 
@@ -94,6 +95,27 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
   return answer;
 }
 
+namespace {
+
+// The borrowers' provident-fund accounts as the household gives them: each one's balance on the
+// payout day and its deposit base. The household has no deposit shares, so they stay 0 (no
+// deposits) for the user to enter, as the deposit day does; a borrower without balance or base
+// has no account to follow.
+std::vector<plan::Account> AnswerAccounts(const Household& household) {
+  std::vector<plan::Account> accounts;
+  for (std::size_t i = 0; i < household.borrowers.size() && i < plan::rules::kMaxAccounts; ++i) {
+    const Borrower& b = household.borrowers[i];
+    if (b.balance == 0 && b.base == 0) continue;
+    accounts.push_back(plan::Account{.who = i == 0 ? kMainBorrower : kCoBorrower,
+                                     .on = household.start,
+                                     .balance = b.balance,
+                                     .base = b.base});
+  }
+  return accounts;
+}
+
+}  // namespace
+
 plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
   std::vector<plan::Part> parts;
   Fen provident = answer.quota.amount.value_or(0);
@@ -114,7 +136,9 @@ plan::Plan AnswerPlan(const Household& household, const Answer& answer) {
                                .months = answer.months,
                                .method = household.method,
                                .rate = household.commercial});
-  return plan::defaults::NewPlan(household.start, std::move(parts), "能贷多少");
+  plan::Plan plan = plan::defaults::NewPlan(household.start, std::move(parts), "能贷多少");
+  plan.accounts = AnswerAccounts(household);
+  return plan;
 }
 
 }  // namespace gjj::afford

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 
 #include "DeferredViews.h"
+#include "PlanTableModels.h"
 #include "gjj/plan/PlanCaptions.h"
 
 namespace gjj {
@@ -58,7 +59,8 @@ void PlanCharts::Place(QWidget*& chart, const ChartRequest& request, const char*
 void PlanCharts::SetStale(bool stale) {
   stale_ = stale;
   if (views_ == nullptr) return;
-  for (QWidget* chart : {balance_, split_, rates_}) views_->set_faded(chart, stale);
+  for (QWidget* chart : {balance_, split_, rates_, accounts_})
+    if (chart != nullptr) views_->set_faded(chart, stale);
 }
 
 void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
@@ -116,6 +118,55 @@ void PlanCharts::Show(const std::shared_ptr<const plan::PlanResult>& result,
   }
   for (std::size_t k = 0; k < part_rates.size(); ++k)
     views_->set_curve(rates_, static_cast<int>(k), part_rates[k]);
+  ShowAccounts(result.get());
+}
+
+void PlanCharts::ShowAccounts(const plan::PlanResult* result) {
+  const plan::AccountsResult* accounts = result && result->accounts ? &*result->accounts : nullptr;
+  // The rate chart spans the row alone, or shares it with the accounts' chart.
+  const auto rates_span = [this](int columns) {
+    grid_->removeWidget(rates_);
+    grid_->addWidget(rates_, 1, 0, 1, columns);
+  };
+  if (accounts == nullptr) {
+    if (accounts_ != nullptr) rates_span(2);
+    delete accounts_;
+    accounts_ = nullptr;
+    account_names_.clear();
+    return;
+  }
+  // One curve per account, then the cash: other accounts get a new chart.
+  if (accounts_ == nullptr || account_names_ != accounts->who) {
+    ChartRequest request =
+        YearChart(QStringLiteral("公积金账户余额与累计自付"), QStringLiteral("元"));
+    for (std::size_t i = 0; i < accounts->who.size(); ++i)
+      request.curves.push_back({AccountCaption("账户余额", accounts->who, i), {}});
+    request.curves.push_back({QStringLiteral("累计自付"), {}});
+    Place(accounts_, request, "AccountChart",
+          QStringLiteral("公积金账户余额与累计自付图：期末两者之差为净支出"), 1, 1, 1);
+    account_names_ = accounts->who;
+  }
+  rates_span(1);
+  // From the accounts' first day to the horizon, where the last interest is credited.
+  const std::size_t count = accounts->who.size();
+  std::vector<QList<QPointF>> balances(count);
+  QList<QPointF> cash;
+  plan::Fen paid = 0;
+  for (std::size_t row = 0; row < result->rows.size(); ++row) {
+    if (!accounts->rows[row].counted) continue;
+    const double x = YearPoint(result->rows[row].date);
+    for (std::size_t i = 0; i < count; ++i)
+      balances[i].append({x, Yuan(accounts->Balances(row)[i])});
+    paid += accounts->rows[row].cash;
+    cash.append({x, Yuan(paid)});
+  }
+  const double end = YearPoint(accounts->horizon);
+  for (std::size_t i = 0; i < count; ++i)
+    balances[i].append({end, Yuan(accounts->horizon_balances[i])});
+  cash.append({end, Yuan(paid + accounts->horizon_cash)});
+  for (std::size_t i = 0; i < count; ++i)
+    views_->set_curve(accounts_, static_cast<int>(i), balances[i]);
+  views_->set_curve(accounts_, static_cast<int>(count), cash);
 }
 
 }  // namespace gjj

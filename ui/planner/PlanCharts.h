@@ -1,10 +1,13 @@
 // The plan as pictures, from the engine's rows: the balance with and without the prepayments,
-// each due date's payment split into principal and interest, and each part's rate over time.
+// each due date's payment split into principal and interest, and each part's rate over time; with
+// provident-fund accounts, their balances beside the cash paid out of pocket so far.
 // The charts come from the deferred module, made when they are first drawn.
 #pragma once
 
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gjj/plan/PlanResult.h"
 
@@ -33,11 +36,16 @@ class PlanCharts : public QWidget {
   void Place(QWidget*& chart, const ChartRequest& request, const char* object_name,
              const QString& name, int row, int column, int columns);
 
+  // The accounts' chart for a result with accounts, none for one without.
+  void ShowAccounts(const plan::PlanResult* result);
+
   // The charts as widgets of the module, null until first shown; named BalanceChart,
-  // SplitChart and RateChart.
+  // SplitChart, RateChart and (with accounts) AccountChart.
   QWidget* balance_ = nullptr;
   QWidget* split_ = nullptr;
   QWidget* rates_ = nullptr;
+  QWidget* accounts_ = nullptr;
+  std::vector<std::string> account_names_;  // of the accounts' chart's curves
   const DeferredViews* views_ = nullptr;
   QGridLayout* grid_ = nullptr;
   int rate_curves_ = -1;  // the curves of `rates`: one per part

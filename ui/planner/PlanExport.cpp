@@ -14,7 +14,7 @@ namespace gjj {
 
 std::vector<std::pair<QString, QString>> PlanFigureLines(const plan::Plan& plan,
                                                          const plan::KeyFigures& f, bool grouped) {
-  return {
+  std::vector<std::pair<QString, QString>> lines = {
       {QStringLiteral("放款日"), DateQText(plan.start)},
       {QStringLiteral("首次还款日"), DateQText(plan::DueCalendar(plan).FirstDue())},
       // As the command line's header says it: the figures differ by it.
@@ -28,6 +28,15 @@ std::vector<std::pair<QString, QString>> PlanFigureLines(const plan::Plan& plan,
       {QStringLiteral("比不提前还款省息"), MoneyText(f.saved_interest, grouped)},
       {QStringLiteral("比不提前还款少还期数"), QString::number(f.saved_months)},
   };
+  if (!f.accounts) return lines;
+  // The accounts' totals to the horizon, as the command line's summary gives them.
+  const plan::AccountFigures& a = *f.accounts;
+  lines.emplace_back(QStringLiteral("账户利息"), MoneyText(a.interest, grouped));
+  lines.emplace_back(QStringLiteral("自付合计"), MoneyText(a.cash, grouped));
+  for (std::size_t i = 0; i < a.balances.size(); ++i)
+    lines.emplace_back(AccountCaption("期末账户余额", a.who, i), MoneyText(a.balances[i], grouped));
+  lines.emplace_back(QStringLiteral("净支出"), MoneyText(a.net, grouped));
+  return lines;
 }
 
 QString PlanTableTsv(const std::shared_ptr<const plan::PlanResult>& result, PlanTable table,

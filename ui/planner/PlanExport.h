@@ -16,7 +16,8 @@
 namespace gjj {
 
 // The plan's dates and key figures as caption and value, in the order copies, files and
-// printouts give them; money grouped or plain.
+// printouts give them; money grouped or plain. A plan with accounts adds their totals to the
+// horizon: 账户利息, 自付合计, each 期末账户余额 and 净支出.
 std::vector<std::pair<QString, QString>> PlanFigureLines(const plan::Plan& plan,
                                                          const plan::KeyFigures& figures,
                                                          bool grouped);

@@ -93,6 +93,28 @@ PlanResultsView::PlanResultsView(QWidget* parent) : QWidget(parent) {
   last_due_ = ResultField(results, grid, 2, 0, "LastDue", "最后一期：");
   saved_ = ResultField(results, grid, 2, 1, "Saved", "比不提前还款：");
   saved_->setMinimumWidth(200);
+  QLabel* labels[4] = {};
+  account_interest_ = ResultField(results, grid, 3, 0, "AccountInterest", "账户利息：", &labels[0]);
+  account_cash_ = ResultField(results, grid, 3, 1, "AccountCash", "自付合计：", &labels[1]);
+  account_balances_ =
+      ResultField(results, grid, 4, 0, "AccountBalances", "期末账户余额：", &labels[2]);
+  net_ = ResultField(results, grid, 4, 1, "NetOutlay", "净支出：", &labels[3]);
+  account_cash_->setToolTip(
+      QStringLiteral("每期还款加自己的提前还款，减去公积金账户支付的部分，计至期末"));
+  net_->setToolTip(QStringLiteral("自付合计减去期末账户余额：账户相同的方案以此比较"));
+  account_widgets_ = {account_interest_, account_cash_, account_balances_, net_,
+                      labels[0],         labels[1],     labels[2],         labels[3]};
+  for (QWidget* w : account_widgets_) w->hide();
+  deposits_note_ = new QLabel(
+      QStringLiteral("公积金账户没有缴存（缴存基数或缴存比例为 0），只计余额的利息。"
+                     "如有缴存，请在“公积金账户”中填写缴存基数、个人和单位缴存比例及缴存日。"),
+      results);
+  deposits_note_->setObjectName(QStringLiteral("DepositsNote"));
+  deposits_note_->setFont(PlannerNoteFont());
+  deposits_note_->setWordWrap(true);
+  SetTextColour(deposits_note_, kPlannerNoteGrey);
+  deposits_note_->hide();
+  grid->addWidget(deposits_note_, 5, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
 
@@ -210,6 +232,8 @@ void PlanResultsView::ShowFigures(QDate today) {
     for (QLineEdit* field :
          {first_payment_, current_payment_, interest_, repayment_, last_due_, saved_})
       field->clear();
+    for (QWidget* w : account_widgets_) w->hide();
+    deposits_note_->hide();
     return;
   }
   const plan::KeyFigures f = plan::MakeKeyFigures(*result_, ToPlanDate(today));
@@ -224,6 +248,20 @@ void PlanResultsView::ShowFigures(QDate today) {
   SetField(repayment_, GroupedFenText(f.repayment));
   SetField(last_due_, QStringLiteral("%1（共 %2 期）").arg(DateQText(f.last_due)).arg(f.periods));
   SetField(saved_, SavingsText(f.saved_interest, f.saved_months));
+
+  for (QWidget* w : account_widgets_) w->setVisible(f.accounts.has_value());
+  deposits_note_->setVisible(f.accounts && result_->accounts->deposits == 0);
+  if (!f.accounts) return;
+  const plan::AccountFigures& a = *f.accounts;
+  SetField(account_interest_, GroupedFenText(a.interest));
+  SetField(account_cash_, GroupedFenText(a.cash));
+  QStringList balances;
+  for (std::size_t i = 0; i < a.balances.size(); ++i)
+    balances << (a.balances.size() > 1
+                     ? QString::fromStdString(a.who[i]) + u' ' + GroupedFenText(a.balances[i])
+                     : GroupedFenText(a.balances[i]));
+  SetField(account_balances_, balances.join(QStringLiteral("，")));
+  SetField(net_, GroupedFenText(a.net));
 }
 
 void PlanResultsView::SetStale(bool stale, const QString& why) {

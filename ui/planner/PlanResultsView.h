@@ -80,6 +80,13 @@ class PlanResultsView : public QWidget {
   QLineEdit* repayment_ = nullptr;
   QLineEdit* last_due_ = nullptr;
   QLineEdit* saved_ = nullptr;
+  // A plan with accounts: their totals to the horizon, and a note when they deposit nothing.
+  QLineEdit* account_interest_ = nullptr;
+  QLineEdit* account_cash_ = nullptr;
+  QLineEdit* account_balances_ = nullptr;
+  QLineEdit* net_ = nullptr;
+  std::vector<QWidget*> account_widgets_;  // the fields and their labels
+  QLabel* deposits_note_ = nullptr;
   QLabel* current_label_ = nullptr;
   QLabel* stale_note_ = nullptr;
   QLabel* rates_note_ = nullptr;

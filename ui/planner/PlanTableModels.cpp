@@ -66,7 +66,19 @@ QString PartCaption(int part, const char* caption) {
   return PartName(part) + u' ' + QString::fromUtf8(caption);
 }
 
+// The accounts' columns of a due date before the balances, and of a year.
+constexpr const char* kAccountRowCaptions[] = {"账户支付", "自付"};
+constexpr int kAccountRowFigures = static_cast<int>(std::size(kAccountRowCaptions));
+constexpr const char* kAccountYearCaptions[] = {"缴存", "账户利息", "账户支取", "自付"};
+constexpr int kAccountYearFigures = static_cast<int>(std::size(kAccountYearCaptions));
+
 }  // namespace
+
+QString AccountCaption(const char* caption, const std::vector<std::string>& who, std::size_t i) {
+  QString text = QString::fromUtf8(caption);
+  if (who.size() > 1 && i < who.size()) text += u'（' + QString::fromStdString(who[i]) + u'）';
+  return text;
+}
 
 PlanTableModel::PlanTableModel(bool grouped, QObject* parent)
     : QAbstractTableModel(parent), grouped_(grouped) {}
@@ -74,11 +86,20 @@ PlanTableModel::PlanTableModel(bool grouped, QObject* parent)
 void PlanTableModel::SetResult(std::shared_ptr<const plan::PlanResult> result) {
   beginResetModel();
   result_ = std::move(result);
+  ResultChanged();
   endResetModel();
 }
 
 int PlanTableModel::Parts() const {
   return result_ ? static_cast<int>(result_->parts.size()) : 0;
+}
+
+const plan::AccountsResult* PlanTableModel::Accounts() const {
+  return result_ && result_->accounts ? &*result_->accounts : nullptr;
+}
+
+int PlanTableModel::AccountCount() const {
+  return Accounts() ? static_cast<int>(Accounts()->who.size()) : 0;
 }
 
 bool PlanTableModel::Bank() const {
@@ -136,19 +157,62 @@ int PlanRowsModel::ColumnOf(int part, PartColumn figure) const {
 
 int PlanRowsModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !Result()) return 0;
-  return static_cast<int>(Result()->rows.size());
+  return static_cast<int>(Result()->rows.size()) + (Accounts() ? 1 : 0);
+}
+
+int PlanRowsModel::TrailingColumns() const {
+  return 1 + (Accounts() ? kAccountRowFigures + AccountCount() : 0);
+}
+
+int PlanRowsModel::AccountColumn(int column) const {
+  const int k = column - FixedColumns() - Parts() * PartColumns();
+  return k >= 0 && k < TrailingColumns() - 1 ? k : -1;
 }
 
 QString PlanRowsModel::Caption(int column) const {
   if (column < FixedColumns()) return QString::fromUtf8(plan::kDueColumns[column].caption);
+  if (const int a = AccountColumn(column); a >= 0)
+    return a < kAccountRowFigures
+               ? QString::fromUtf8(kAccountRowCaptions[a])
+               : AccountCaption("账户余额", Accounts()->who,
+                                static_cast<std::size_t>(a - kAccountRowFigures));
   const int k = column - FixedColumns();
   if (k >= Parts() * PartColumns()) return QString::fromUtf8(plan::kNotesColumn.caption);
   return PartCaption(k / PartColumns(), PartRowColumn(k % PartColumns(), Bank()).caption);
 }
 
+// The horizon's row: its date, what a reimbursing offset returned on it and the balances after
+// the last interest credit.
+QString PlanRowsModel::HorizonCell(int column) const {
+  const plan::AccountsResult& a = *Accounts();
+  if (column == 0) return QStringLiteral("期末");
+  if (column == 1) return DateQText(a.horizon);
+  switch (const int k = AccountColumn(column); k) {
+    case -1:
+      return column == columnCount() - 1 ? QStringLiteral("公积金账户计至此日") : QString();
+    case 0:
+      return MoneyText(-a.horizon_cash, Grouped());
+    case 1:
+      return MoneyText(a.horizon_cash, Grouped());
+    default:
+      return MoneyText(a.horizon_balances[static_cast<std::size_t>(k - kAccountRowFigures)],
+                       Grouped());
+  }
+}
+
 QString PlanRowsModel::Cell(int row, int column) const {
+  if (static_cast<std::size_t>(row) == Result()->rows.size()) return HorizonCell(column);
   const plan::PlanRow& r = Result()->rows[static_cast<std::size_t>(row)];
   if (column < FixedColumns()) return CellText(plan::kDueColumns[column].cell(r), Grouped());
+  if (const int k = AccountColumn(column); k >= 0) {
+    const plan::AccountRow& a = Accounts()->rows[static_cast<std::size_t>(row)];
+    if (!a.counted) return {};  // before the accounts' first day
+    if (k == 0) return MoneyText(a.paid + a.returned, Grouped());
+    if (k == 1) return MoneyText(a.cash, Grouped());
+    return MoneyText(Accounts()->Balances(static_cast<std::size_t>(
+                         row))[static_cast<std::size_t>(k - kAccountRowFigures)],
+                     Grouped());
+  }
   const int k = column - FixedColumns();
   if (k >= Parts() * PartColumns()) return CellText(plan::kNotesColumn.cell(r), Grouped());
   const plan::PartRow* p = FindPart(r, k / PartColumns());
@@ -158,7 +222,9 @@ QString PlanRowsModel::Cell(int row, int column) const {
 
 bool PlanRowsModel::LeftAligned(int column) const {
   plan::Align align = plan::kNotesColumn.align;
-  if (column < FixedColumns()) {
+  if (AccountColumn(column) >= 0) {
+    align = plan::Align::kRight;
+  } else if (column < FixedColumns()) {
     align = plan::kDueColumns[column].align;
   } else if (const int k = column - FixedColumns(); k < Parts() * PartColumns()) {
     align = PartRowColumn(k % PartColumns(), Bank()).align;
@@ -172,11 +238,36 @@ int PlanYearsModel::PartColumns() const {
 
 int PlanYearsModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !Result()) return 0;
-  return static_cast<int>(Result()->years.size());
+  return static_cast<int>(years_.size());
+}
+
+int PlanYearsModel::TrailingColumns() const {
+  return Accounts() ? kAccountYearFigures : 0;
+}
+
+void PlanYearsModel::ResultChanged() {
+  // The loan's years and the accounts' years, merged by year: the accounts may start before the
+  // first due date and run on after the last.
+  years_.clear();
+  if (!Result()) return;
+  const auto& loan = Result()->years;
+  static const std::vector<plan::AccountYear> kNone;
+  const auto& accounts = Accounts() ? Accounts()->years : kNone;
+  std::size_t i = 0, j = 0;
+  while (i < loan.size() || j < accounts.size()) {
+    const bool take_loan =
+        i < loan.size() && (j == accounts.size() || loan[i].year <= accounts[j].year);
+    const bool take_account =
+        j < accounts.size() && (i == loan.size() || accounts[j].year <= loan[i].year);
+    years_.emplace_back(take_loan ? static_cast<int>(i++) : -1,
+                        take_account ? static_cast<int>(j++) : -1);
+  }
 }
 
 QString PlanYearsModel::Caption(int column) const {
   if (column == 0) return QString::fromUtf8(plan::kYearColumn.caption);
+  if (const int a = column - FixedColumns() - Parts() * PartColumns(); a >= 0)
+    return QString::fromUtf8(kAccountYearCaptions[a]);
   if (column < FixedColumns())
     return QString::fromUtf8(YearFigure<plan::YearRow>(column - 1, Bank()).caption);
   const int k = column - FixedColumns();
@@ -185,7 +276,18 @@ QString PlanYearsModel::Caption(int column) const {
 }
 
 QString PlanYearsModel::Cell(int row, int column) const {
-  const plan::YearRow& y = Result()->years[static_cast<std::size_t>(row)];
+  const auto [loan, account] = years_[static_cast<std::size_t>(row)];
+  if (const int a = column - FixedColumns() - Parts() * PartColumns(); a >= 0) {
+    if (account < 0) return {};
+    const plan::AccountYear& y = Accounts()->years[static_cast<std::size_t>(account)];
+    const plan::Fen figures[] = {y.deposits, y.interest, y.withdrawals, y.cash};
+    static_assert(std::size(figures) == kAccountYearFigures);
+    return MoneyText(figures[a], Grouped());
+  }
+  if (loan < 0)  // a year of the accounts alone
+    return column == 0 ? QString::number(Accounts()->years[static_cast<std::size_t>(account)].year)
+                       : QString();
+  const plan::YearRow& y = Result()->years[static_cast<std::size_t>(loan)];
   if (column == 0) return CellText(plan::kYearColumn.cell(y), Grouped());
   if (column < FixedColumns())
     return CellText(YearFigure<plan::YearRow>(column - 1, Bank()).cell(y), Grouped());
@@ -197,6 +299,7 @@ QString PlanYearsModel::Cell(int row, int column) const {
 
 bool PlanYearsModel::LeftAligned(int column) const {
   if (column == 0) return plan::kYearColumn.align == plan::Align::kLeft;
+  if (column >= FixedColumns() + Parts() * PartColumns()) return false;  // the accounts' money
   const int figure = (column - 1) % PartColumns();  // the same for the year and its parts
   return YearFigure<plan::YearRow>(figure, Bank()).align == plan::Align::kLeft;
 }

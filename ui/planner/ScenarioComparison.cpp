@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "PlannerStyle.h"
@@ -28,11 +29,38 @@ long MonthsBetween(plan::Date from, plan::Date to) {
   return ym(to) - ym(from);
 }
 
+// A figure of the accounts: "—" for a scenario without them, and for the difference when either
+// has none.
+template <plan::Fen (*kOf)(const plan::AccountFigures&)>
+QString AccountValue(const plan::KeyFigures& f) {
+  return f.accounts ? GroupedFenText(kOf(*f.accounts)) : QStringLiteral("—");
+}
+template <plan::Fen (*kOf)(const plan::AccountFigures&)>
+QString AccountDifference(const plan::KeyFigures& a, const plan::KeyFigures& x) {
+  return a.accounts && x.accounts ? Signed(kOf(*x.accounts) - kOf(*a.accounts))
+                                  : QStringLiteral("—");
+}
+plan::Fen AccountInterest(const plan::AccountFigures& a) {
+  return a.interest;
+}
+plan::Fen AccountCash(const plan::AccountFigures& a) {
+  return a.cash;
+}
+plan::Fen AccountBalance(const plan::AccountFigures& a) {
+  plan::Fen sum = 0;
+  for (const plan::Fen balance : a.balances) sum += balance;
+  return sum;
+}
+plan::Fen Net(const plan::AccountFigures& a) {
+  return a.net;
+}
+
 // One figure: its caption, its text, and the text of its difference to the first scenario.
 struct Figure {
   const char* caption;
   QString (*value)(const plan::KeyFigures&);
   QString (*difference)(const plan::KeyFigures& a, const plan::KeyFigures& x);
+  bool of_accounts = false;  // shown only when a scenario has accounts
 };
 
 const Figure kFigures[] = {
@@ -81,13 +109,21 @@ const Figure kFigures[] = {
      [](const plan::KeyFigures& a, const plan::KeyFigures& x) {
        return SignedCount(x.saved_months - a.saved_months, " 期");
      }},
+    // The accounts' totals to the horizon; scenarios with the same accounts compare in 净支出.
+    {"账户利息", AccountValue<AccountInterest>, AccountDifference<AccountInterest>, true},
+    {"自付合计", AccountValue<AccountCash>, AccountDifference<AccountCash>, true},
+    {"期末账户余额", AccountValue<AccountBalance>, AccountDifference<AccountBalance>, true},
+    {"净支出", AccountValue<Net>, AccountDifference<Net>, true},
 };
 
 }  // namespace
 
 std::vector<ComparisonRow> CompareScenarios(const std::vector<ScenarioFigures>& scenarios) {
   std::vector<ComparisonRow> rows;
+  const bool accounts = std::any_of(scenarios.begin(), scenarios.end(),
+                                    [](const auto& s) { return s.figures && s.figures->accounts; });
   for (const Figure& figure : kFigures) {
+    if (figure.of_accounts && !accounts) continue;
     ComparisonRow row{QString::fromUtf8(figure.caption), {}, {}};
     for (std::size_t s = 0; s < scenarios.size(); ++s) {
       const auto& f = scenarios[s].figures;

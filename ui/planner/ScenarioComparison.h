@@ -24,7 +24,9 @@ struct ScenarioFigures {
 };
 
 // The rows of the comparison: a caption and, per scenario, the value and the difference to the
-// first scenario ("" for the first, "—" where either has no figure).
+// first scenario ("" for the first, "—" where either has no figure). The accounts' figures
+// (账户利息, 自付合计, 期末账户余额, 净支出) follow when a scenario has accounts, "—" for one
+// without.
 struct ComparisonRow {
   QString caption;
   std::vector<QString> values;

@@ -569,10 +569,9 @@ PlanResult Run(const Plan& plan, const RateTable& rates, const PlanResult* known
   const bool own_prepays = std::any_of(plan.events.begin(), plan.events.end(), [](const Event& e) {
     return std::holds_alternative<Prepay>(e.action);
   });
-  // The accounts' yearly prepayments are prepayments too; a known baseline kept its offset.
+  // The accounts' yearly prepayments are prepayments too (a known baseline is run without them).
   const bool yearly = book && book->Yearly();
   const bool prepays = own_prepays || yearly;
-  if (yearly) known_baseline = nullptr;
   const RunTotals baseline =
       !prepays ? totals
       : known_baseline != nullptr

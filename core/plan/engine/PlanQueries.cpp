@@ -25,6 +25,8 @@ KeyFigures MakeKeyFigures(const PlanResult& result, Date today) {
   f.last_due = result.total.last_due;
   f.saved_interest = result.saved_interest;
   f.saved_months = result.saved_months;
+  if (const auto& a = result.accounts)
+    f.accounts = AccountFigures{a->who, a->interest, a->cash, a->horizon_balances, a->net};
   return f;
 }
 

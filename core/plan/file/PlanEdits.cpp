@@ -27,6 +27,10 @@ Plan WithoutPrepayments(const Plan& plan) {
   Plan without = plan;
   std::erase_if(without.events,
                 [](const Event& e) { return std::holds_alternative<Prepay>(e.action); });
+  // The accounts' yearly prepayments are prepayments too; a monthly offset leaves the loan as it
+  // is.
+  if (without.offset && std::holds_alternative<YearlyOffset>(*without.offset))
+    without.offset.reset();
   return without;
 }
 
@@ -90,7 +94,7 @@ Evaluation Evaluate(const Plan& plan, const RateTable& rates) {
     return evaluation;
   }
   const Plan without = WithoutPrepayments(plan);
-  if (without.events.size() == plan.events.size()) {
+  if (without == plan) {
     evaluation.result = std::make_shared<const PlanResult>(RunPlan(plan, rates));
     evaluation.baseline = evaluation.result;
     return evaluation;

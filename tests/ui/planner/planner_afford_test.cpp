@@ -130,10 +130,23 @@ TEST_F(PlannerAfford, MakePlanOpensTheAnswersPlanAsAScenario) {
   const plan::Plan expected = afford::AnswerPlan(household, answer);
   ASSERT_EQ(expected.parts.size(), 2u);
   // Made as every new plan is (新建, the calculator's way in): interest by days, as the bank's
-  // bill counts it.
-  EXPECT_EQ(Plan(), plan::defaults::NewPlan(household.start, expected.parts, "能贷多少"));
+  // bill counts it; with the borrower's account as typed, its deposit shares left to the user.
+  plan::Plan made = plan::defaults::NewPlan(household.start, expected.parts, "能贷多少");
+  ASSERT_EQ(expected.accounts.size(), 1u);
+  EXPECT_EQ(expected.accounts[0].balance, 10'000'000);
+  EXPECT_EQ(expected.accounts[0].base, 2'000'000);
+  made.accounts = expected.accounts;
+  EXPECT_EQ(Plan(), made);
   EXPECT_EQ(Plan().accrual, plan::Accrual::Bank);
   EXPECT_EQ(window_->Document(0).Plan().parts, CombinedPlan().parts);
+  // The plan runs with its account, and the results say that it deposits nothing until the shares
+  // are entered.
+  ASSERT_TRUE(Outcome().Ok());
+  EXPECT_TRUE(Find<QLabel>("DepositsNote")->isVisibleTo(window_));
+  window_->Current().Edit(QStringLiteral("shares"), {}, [](plan::Plan& p) {
+    p.accounts[0].personal_e4 = p.accounts[0].employer_e4 = 1200;
+  });
+  EXPECT_FALSE(Find<QLabel>("DepositsNote")->isVisibleTo(window_));
 }
 
 // The plan offered is the answer to the fields as they are: an edit after 计算 (typed, chosen or

@@ -1,14 +1,17 @@
 // The planner shows the engine's figures and nothing else: on the same plan files, its table,
-// yearly view, summary, copy and CSV export agree to the fen with `gjj-cli plan --format json`.
+// yearly view, summary, copy and CSV export agree to the fen with `gjj-cli plan --format json`,
+// the provident-fund accounts' columns and totals with them.
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "PlanExport.h"
+#include "PlanPrint.h"
 #include "PlanResultsView.h"
 #include "PlanTableModels.h"
 #include "ScheduleView.h"
@@ -47,8 +50,23 @@ std::vector<const char*> FigureKeys(bool bank) {
   return keys;
 }
 
-// The planner's 明细 row as the command line's figures say it should read.
-QStringList ExpectedRow(const json& row, int parts, bool bank) {
+QString Sum(const json& a, const json& b) {
+  return QString::fromStdString(plan::FenText(*plan::ParseScaled(a.get<std::string>(), 2) +
+                                              *plan::ParseScaled(b.get<std::string>(), 2)));
+}
+
+// The accounts' cells of a row: what they paid into the payment or returned, the cash and each
+// balance; blank before their first day.
+QStringList AccountCells(const json& account, std::size_t accounts) {
+  if (account.is_null()) return QStringList(static_cast<qsizetype>(2 + accounts));
+  QStringList cells = {Sum(account["paid"], account["returned"]), Text(account["cash"])};
+  for (const json& balance : account["balances"]) cells << Text(balance);
+  return cells;
+}
+
+// The planner's 明细 row as the command line's figures say it should read; `accounts`: how many
+// the plan has.
+QStringList ExpectedRow(const json& row, int parts, bool bank, std::size_t accounts = 0) {
   QStringList cells = {QString::number(row["period"].get<long>()), Text(row["date"]),
                        Text(row["payment"])};
   for (int k = 0; k < parts; ++k) {
@@ -58,10 +76,23 @@ QStringList ExpectedRow(const json& row, int parts, bool bank) {
     for (const char* key : FigureKeys(bank)) cells << (found ? Text((*found)[key]) : QString());
     cells << (found ? Text((*found)["rate"]) + u'%' : QString());
   }
+  if (accounts > 0) cells << AccountCells(row["account"], accounts);
   QStringList notes;
   for (const json& note : row["events"]) notes << Text(note);
   cells << notes.join(QStringLiteral("；"));
   return cells;
+}
+
+// The last row of a plan with accounts: the horizon, the last return and the balances there.
+QStringList ExpectedHorizon(const json& out, int parts, bool bank) {
+  const json& a = out["accounts"];
+  QStringList cells = {QStringLiteral("期末"), Text(a["horizon"])};
+  cells << QStringList(static_cast<qsizetype>(1 + parts * (bank ? 7 : 6)));
+  // What was returned there, the cash's opposite.
+  const QString cash = Text(a["total"]["horizon_cash"]);
+  cells << (cash.startsWith(u'-') ? cash.mid(1) : cash == u"0.00" ? cash : u'-' + cash) << cash;
+  for (const json& balance : a["total"]["balances"]) cells << Text(balance);
+  return cells << QStringLiteral("公积金账户计至此日");
 }
 
 QStringList ExpectedYear(const json& year, int parts, bool bank) {
@@ -75,6 +106,28 @@ QStringList ExpectedYear(const json& year, int parts, bool bank) {
     for (const char* key : keys) cells << (found ? Text((*found)[key]) : QString());
   }
   return cells;
+}
+
+// The 年度 rows: the loan's years, and with accounts the accounts' years beside them by year,
+// on rows of their own where the loan has none.
+std::vector<QStringList> ExpectedYears(const json& out, int parts, bool bank) {
+  const int loan_cells = 1 + (parts + 1) * (bank ? 6 : 5);
+  std::map<int, QStringList> years;
+  for (const json& y : out["years"]) years[y["year"].get<int>()] = ExpectedYear(y, parts, bank);
+  if (out.contains("accounts")) {
+    for (const json& a : out["accounts"]["years"]) {
+      QStringList& cells = years[a["year"].get<int>()];
+      if (cells.isEmpty()) {  // a year of the accounts alone
+        cells = QStringList(loan_cells);
+        cells[0] = QString::number(a["year"].get<int>());
+      }
+      for (const char* key : {"deposits", "interest", "withdrawals", "cash"}) cells << Text(a[key]);
+    }
+    for (auto& [year, cells] : years) cells.resize(loan_cells + 4);  // loan years without accounts
+  }
+  std::vector<QStringList> rows;
+  for (auto& [year, cells] : years) rows.push_back(cells);
+  return rows;
 }
 
 plan::Plan MonthEndPlan() {
@@ -125,13 +178,52 @@ plan::Plan BankPlan() {
   return p;
 }
 
+plan::Account MakeAccount(const char* who, const char* on, plan::Fen balance, plan::Fen base,
+                          std::int64_t share_e4) {
+  plan::Account a;
+  a.who = who;
+  if (on != nullptr) a.on = Day(on);
+  a.balance = balance;
+  a.base = base;
+  a.personal_e4 = a.employer_e4 = share_e4;
+  a.deposit_day = 10;
+  return a;
+}
+
+// The combined plan with the borrower's account from before the payout, prepaying both parts
+// every June: the loan ends years before the horizon, and the account's years reach beyond it
+// on both sides.
+plan::Plan YearlyOffsetPlan() {
+  plan::Plan p = CombinedPlan();
+  p.accounts = {MakeAccount("借款人", "2023-12-01", 5'000'000, 2'000'000, 1200)};
+  p.offset = plan::YearlyOffset{
+      {6}, true, plan::Strategy::Shorten, 100'000, plan::OffsetParts::All, std::nullopt};
+  return p;
+}
+
+// Counted by days, two accounts from after the payout (the first rows count no cash), one of
+// them in fen with a reserve and a growing base, returning last month's payment each month.
+plan::Plan ReimbursePlan() {
+  plan::Plan p = BankPlan();
+  p.accounts = {MakeAccount("借款人", "2025-02-01", 3'000'000, 1'500'000, 1000),
+                MakeAccount("配偶", "2025-05-01", 0, 1'234'567, 700)};
+  p.accounts[1].rounding = plan::DepositRounding::Fen;
+  p.accounts[1].reserve = 100'000;
+  p.accounts[1].growth_e4 = 300;
+  plan::MonthlyOffset reimburse;
+  reimburse.mode = plan::MonthlyMode::Reimburse;
+  reimburse.parts = plan::OffsetParts::All;
+  p.offset = reimburse;
+  return p;
+}
+
 class PlannerAgreementTest : public PlannerFixture {};
 
 TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
-  const std::pair<const char*, plan::Plan> plans[] = {{"combined", CombinedPlan()},
-                                                      {"month_end", MonthEndPlan()},
-                                                      {"anniversary", AnniversaryPlan()},
-                                                      {"bank", BankPlan()}};
+  const std::pair<const char*, plan::Plan> plans[] = {
+      {"combined", CombinedPlan()},          {"month_end", MonthEndPlan()},
+      {"anniversary", AnniversaryPlan()},    {"bank", BankPlan()},
+      {"yearly_offset", YearlyOffsetPlan()}, {"reimburse", ReimbursePlan()}};
   for (const auto& [name, plan] : plans) {
     SCOPED_TRACE(name);
     const QString path =
@@ -143,22 +235,27 @@ TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
     const int parts = static_cast<int>(plan.parts.size());
     const bool bank = rows["accrual"] == "bank";
     EXPECT_EQ(bank, plan.accrual == plan::Accrual::Bank);
+    const std::size_t accounts = plan.accounts.size();
+    ASSERT_EQ(rows.contains("accounts"), accounts > 0);
     const PlanResultsView& view = *window_->Results();
 
+    // With accounts, every due date's row and then the horizon's.
+    std::vector<QStringList> expected_rows;
+    for (const json& row : rows["rows"])
+      expected_rows.push_back(ExpectedRow(row, parts, bank, accounts));
+    if (accounts > 0) expected_rows.push_back(ExpectedHorizon(rows, parts, bank));
     PlanRowsModel plain_rows(false);
     plain_rows.SetResult(view.Result());
-    ASSERT_EQ(plain_rows.rowCount(), static_cast<int>(rows["rows"].size()));
+    ASSERT_EQ(plain_rows.rowCount(), static_cast<int>(expected_rows.size()));
     ASSERT_EQ(Find<ScheduleView>("PlanRows")->SourceRowCount(), plain_rows.rowCount());
     for (int r = 0; r < plain_rows.rowCount(); ++r)
-      ASSERT_EQ(plain_rows.RowTexts(r),
-                ExpectedRow(rows["rows"][static_cast<std::size_t>(r)], parts, bank))
-          << "row " << r;
+      ASSERT_EQ(plain_rows.RowTexts(r), expected_rows[static_cast<std::size_t>(r)]) << "row " << r;
+    const std::vector<QStringList> expected_years = ExpectedYears(years, parts, bank);
     PlanYearsModel plain_years(false);
     plain_years.SetResult(view.Result());
-    ASSERT_EQ(plain_years.rowCount(), static_cast<int>(years["years"].size()));
+    ASSERT_EQ(plain_years.rowCount(), static_cast<int>(expected_years.size()));
     for (int y = 0; y < plain_years.rowCount(); ++y)
-      ASSERT_EQ(plain_years.RowTexts(y),
-                ExpectedYear(years["years"][static_cast<std::size_t>(y)], parts, bank))
+      ASSERT_EQ(plain_years.RowTexts(y), expected_years[static_cast<std::size_t>(y)])
           << "year " << y;
 
     // The summary, with the grouping the screen adds taken out.
@@ -174,11 +271,26 @@ TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
               QStringLiteral("省息 %1 元，少还 %2 期")
                   .arg(Text(rows["saved"]["interest"]))
                   .arg(rows["saved"]["months"].get<long>()));
+    // The accounts' totals, shown only for a plan with accounts.
+    EXPECT_EQ(Find<QLineEdit>("NetOutlay")->isVisibleTo(window_), accounts > 0);
+    if (accounts > 0) {
+      const json& total = rows["accounts"]["total"];
+      EXPECT_EQ(Text(total["loan_interest"]), Text(rows["total"]["interest"]));
+      EXPECT_EQ(plain(Find<QLineEdit>("AccountInterest")), Text(total["interest"]));
+      EXPECT_EQ(plain(Find<QLineEdit>("AccountCash")), Text(total["cash"]));
+      EXPECT_EQ(plain(Find<QLineEdit>("NetOutlay")), Text(total["net"]));
+      QStringList balances;
+      for (std::size_t i = 0; i < accounts; ++i)
+        balances << (accounts > 1 ? QString::fromStdString(plan.accounts[i].who) + u' '
+                                  : QString()) +
+                        Text(total["balances"][i]);
+      EXPECT_EQ(plain(Find<QLineEdit>("AccountBalances")), balances.join(QStringLiteral("，")));
+    }
 
     // Copy (all rows) and the CSV export carry the same texts.
     window_->CopyTable();
     const QStringList copied = QGuiApplication::clipboard()->text().split(u'\n');
-    EXPECT_EQ(copied.value(1), ExpectedRow(rows["rows"][0], parts, bank).join(u'\t'));
+    EXPECT_EQ(copied.value(1), expected_rows.front().join(u'\t'));
     const QString csv_path = files_.filePath(QString::fromUtf8(name) + QStringLiteral(".csv"));
     save_paths_.push_back(csv_path);
     window_->ExportCsv();
@@ -190,14 +302,30 @@ TEST_F(PlannerAgreementTest, TablesSummaryCopyAndCsvAgreeWithTheCommandLine) {
     const QByteArray last_line = lines.value(lines.size() - 2);
     EXPECT_TRUE(last_line.endsWith('\r'));
     // Every row of the file after the captions, under the plan's figures.
-    const auto n = static_cast<qsizetype>(rows["rows"].size());
+    const auto n = static_cast<qsizetype>(expected_rows.size());
     ASSERT_GT(lines.size(), n + 2);
     const qsizetype first = lines.size() - 1 - n;
     EXPECT_EQ(QString::fromUtf8(lines.at(first - 1).chopped(1)), plain_rows.Captions().join(u','));
     for (qsizetype r = 0; r < n; ++r)
       ASSERT_EQ(QString::fromUtf8(lines.at(first + r).chopped(1)),
-                ExpectedRow(rows["rows"][static_cast<std::size_t>(r)], parts, bank).join(u','))
+                expected_rows[static_cast<std::size_t>(r)].join(u','))
           << "row " << r;
+    // The head has the accounts' totals: the same figures as the summary.
+    if (accounts > 0) {
+      EXPECT_TRUE(bytes.contains(
+          ("净支出," + rows["accounts"]["total"]["net"].get<std::string>() + "\r\n").c_str()));
+    }
+    // Paper takes the same tables and totals.
+    for (const PlanTable table : {PlanTable::kRows, PlanTable::kYears}) {
+      const PlanPrintout printout = MakePlanPrintout(plan, view.Result(), table);
+      const PlanTableModel& model = *printout.table;
+      EXPECT_EQ(model.Captions(),
+                (table == PlanTable::kRows ? static_cast<PlanTableModel&>(plain_rows) : plain_years)
+                    .Captions());
+      EXPECT_EQ(model.RowTexts(model.rowCount() - 1),
+                table == PlanTable::kRows ? expected_rows.back() : expected_years.back());
+      EXPECT_EQ(printout.figures.back().first == QStringLiteral("净支出"), accounts > 0);
+    }
     if (bank) {
       // The prepaid interest is a column of its own, and a prepayment between due dates is
       // named with its day on its period's row.

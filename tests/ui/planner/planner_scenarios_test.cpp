@@ -143,5 +143,58 @@ TEST_F(PlannerScenariosTest, TheComparisonHeadersNameTheScenariosCompared) {
   EXPECT_EQ(headers.at(headers.size() - 3), QStringLiteral("27 比 B"));
 }
 
+// With accounts the comparison adds their totals, 净支出 among them: 月冲 against 年冲 on the same
+// account, and "—" for a scenario without one. Without accounts anywhere those rows are not there.
+TEST_F(PlannerScenariosTest, TheAccountsTotalsAreComparedWhereAScenarioHasThem) {
+  const auto captions = [this] {
+    QStringList out;
+    for (int row = 0; row < Table()->rowCount(); ++row)
+      out << Table()->verticalHeaderItem(row)->text();
+    return out;
+  };
+  SetPlan(CombinedPlan());
+  window_->DuplicateScenario();
+  EXPECT_FALSE(captions().contains(QStringLiteral("净支出")));
+
+  plan::Account account;
+  account.who = "借款人";
+  account.balance = 5'000'000;
+  account.base = 2'000'000;
+  account.personal_e4 = account.employer_e4 = 1200;
+  window_->SetCurrentScenario(0);
+  window_->Current().Edit(QStringLiteral("月冲"), {}, [&](plan::Plan& p) {
+    p.accounts = {account};
+    p.offset = plan::MonthlyOffset{};
+  });
+  window_->SetCurrentScenario(1);
+  window_->Current().Edit(QStringLiteral("年冲"), {}, [&](plan::Plan& p) {
+    p.accounts = {account};
+    p.offset = plan::YearlyOffset{
+        {12}, true, plan::Strategy::Shorten, 0, plan::OffsetParts::All, std::nullopt};
+  });
+  window_->NewScenario();  // none
+  ASSERT_EQ(window_->ScenarioCount(), 3);
+  EXPECT_EQ(captions().mid(captions().size() - 4),
+            QStringList({"账户利息", "自付合计", "期末账户余额", "净支出"}));
+  const plan::AccountsResult& a = *window_->Outcome(0).result->accounts;
+  const plan::AccountsResult& b = *window_->Outcome(1).result->accounts;
+  EXPECT_EQ(Cell("净支出", 0), GroupedFenText(a.net));
+  EXPECT_EQ(Cell("净支出", 1), GroupedFenText(b.net));
+  ASSERT_NE(a.net, b.net);
+  EXPECT_EQ(Cell("净支出", 2),
+            (b.net > a.net ? QStringLiteral("+") : QString()) + GroupedFenText(b.net - a.net));
+  EXPECT_EQ(Cell("账户利息", 0), GroupedFenText(a.interest));
+  EXPECT_EQ(Cell("账户利息", 1), GroupedFenText(b.interest));
+  EXPECT_EQ(Cell("期末账户余额", 1), GroupedFenText(b.balance));
+  EXPECT_EQ(Cell("自付合计", 1), GroupedFenText(b.cash));
+  // The loan's interest stands beside them: 年冲 pays the loan off sooner.
+  EXPECT_LT(window_->Outcome(1).result->total.interest, window_->Outcome(0).result->total.interest);
+  EXPECT_EQ(Cell("利息总额", 1), GroupedFenText(window_->Outcome(1).result->total.interest));
+  for (const char* caption : {"账户利息", "自付合计", "期末账户余额", "净支出"}) {
+    EXPECT_EQ(Cell(caption, 3), QStringLiteral("—")) << caption;
+    EXPECT_EQ(Cell(caption, 4), QStringLiteral("—")) << caption;
+  }
+}
+
 }  // namespace
 }  // namespace gjj::ui_test

@@ -87,10 +87,22 @@ TEST(PlanEdits, WithoutPrepaymentsKeepsEverythingElseInOrder) {
   expected.events = {plan.events[1], plan.events[2]};
   EXPECT_EQ(without, expected);
   EXPECT_EQ(WithoutPrepayments(without), without);
+
+  // A yearly offset prepays from the accounts: gone with the prepayments; a monthly one stays.
+  Plan with_accounts = plan;
+  with_accounts.accounts = {Account{}};
+  with_accounts.offset = YearlyOffset{};
+  expected.accounts = with_accounts.accounts;
+  EXPECT_EQ(WithoutPrepayments(with_accounts), expected);
+  with_accounts.offset = MonthlyOffset{};
+  expected.offset = MonthlyOffset{};
+  EXPECT_EQ(WithoutPrepayments(with_accounts), expected);
 }
 
 TEST(PlanEdits, EvaluateGivesTheEnginesResultAndTheBaselineRunWhole) {
-  const RateTable rates = RealRates();
+  RateTable rates = RealRates();
+  rates.series[static_cast<std::size_t>(Series::Deposit)].push_back(
+      {Day("2016-02-21"), Rate{15000}});
   Plan lpr = ThreeParts();
   lpr.parts[0] = Provident(100'000'00, 360, Method::Principal);
   lpr.parts[2] =
@@ -99,13 +111,32 @@ TEST(PlanEdits, EvaluateGivesTheEnginesResultAndTheBaselineRunWhole) {
   no_prepay.events = WithoutPrepayments(no_prepay).events;
   Plan repaid = ThreeParts();  // a prepayment that repays part 0 whole
   repaid.events.push_back(PrepayOn("2025-06-15", 0, 100'000'00, Strategy::Shorten));
+  // The borrower's account prepaying every January (年冲), with and without the plan's own
+  // prepayments, or paying the installments (月冲, the loan as it is).
+  Account account;
+  account.who = "借款人";
+  account.balance = 50'000'00;
+  account.base = 20'000'00;
+  account.personal_e4 = account.employer_e4 = 1200;
+  Plan yearly = no_prepay;
+  yearly.accounts = {account};
+  yearly.offset = YearlyOffset{{1}, true, Strategy::Shorten, 0, OffsetParts::All, std::nullopt};
+  Plan yearly_and_own = ThreeParts();
+  yearly_and_own.accounts = yearly.accounts;
+  yearly_and_own.offset = yearly.offset;
+  Plan monthly = ThreeParts();
+  monthly.accounts = {account};
+  monthly.offset = MonthlyOffset{};
   const struct Row {
     const char* name;
     Plan plan;
   } rows[] = {{"fixed and lpr parts", ThreeParts()},
               {"provident first", lpr},
               {"no prepayment", no_prepay},
-              {"part repaid early", repaid}};
+              {"part repaid early", repaid},
+              {"yearly offset", yearly},
+              {"yearly offset and own prepayments", yearly_and_own},
+              {"monthly offset", monthly}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Evaluation evaluation = Evaluate(row.plan, rates);
@@ -121,6 +152,12 @@ TEST(PlanEdits, EvaluateGivesTheEnginesResultAndTheBaselineRunWhole) {
     EXPECT_EQ(evaluation.result->baseline.last_due, alone.baseline.last_due);
     EXPECT_EQ(evaluation.result->saved_interest, alone.saved_interest);
     EXPECT_EQ(evaluation.result->saved_months, alone.saved_months);
+    ASSERT_EQ(evaluation.result->accounts.has_value(), alone.accounts.has_value());
+    if (alone.accounts) {  // the same horizon, so the same figures there
+      EXPECT_EQ(evaluation.result->accounts->horizon, alone.accounts->horizon);
+      EXPECT_EQ(evaluation.result->accounts->horizon_balances, alone.accounts->horizon_balances);
+      EXPECT_EQ(evaluation.result->accounts->net, alone.accounts->net);
+    }
     EXPECT_EQ(FirstDifference(*evaluation.baseline, RunPlan(WithoutPrepayments(row.plan), rates)),
               "");
     // The baseline's summary is the baseline run's own totals.

@@ -172,9 +172,14 @@ inline constexpr Fen kPriceStep = 100'000;  // 1,000 yuan
 std::variant<Answer, AffordError> Afford(const Household& household, const QuotaTable& table,
                                          const plan::RateTable& rates);
 
+// The names of the plan's accounts for the household's first and second borrower.
+inline constexpr char kMainBorrower[] = "借款人";
+inline constexpr char kCoBorrower[] = "共同借款人";
+
 // The plan of the answer, made as every new plan is (plan::defaults::NewPlan): a provident part at
 // the quota (or the price's provident part) and a commercial part for the rest, on the household's
-// start, months and method.
+// start, months and method; with an account for each borrower who has a balance or a base, holding
+// that balance on the start, deposit shares 0 for the user to enter.
 plan::Plan AnswerPlan(const Household& household, const Answer& answer);
 
 }  // namespace gjj::afford

@@ -4,10 +4,21 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "gjj/plan/PlanResult.h"
 
 namespace gjj::plan {
+
+// The accounts' totals to the horizon, as the summary and the comparison show them.
+struct AccountFigures {
+  std::vector<std::string> who;  // the borrower's first
+  Fen interest = 0;              // the accounts' interest
+  Fen cash = 0;                  // out of pocket (自付合计)
+  std::vector<Fen> balances;     // per account at the horizon
+  Fen net = 0;                   // 净支出: cash less the balances at the horizon
+};
 
 // The key figures of a plan, for the summary and the comparison of scenarios.
 struct KeyFigures {
@@ -23,6 +34,7 @@ struct KeyFigures {
   Date last_due;
   Fen saved_interest = 0;  // against the plan without prepayments
   long saved_months = 0;
+  std::optional<AccountFigures> accounts;  // a plan with accounts only
 };
 KeyFigures MakeKeyFigures(const PlanResult& result, Date today);
 

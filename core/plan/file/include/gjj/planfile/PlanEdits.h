@@ -19,7 +19,8 @@ void CopyPart(Plan& plan, int index);
 // Removes part `index` with its events; events of later parts move down by one.
 void RemovePart(Plan& plan, int index);
 
-// The same plan without its prepay events: what the savings are measured against.
+// The same plan without its prepay events and without a yearly offset (the accounts' yearly
+// prepayments): what the savings are measured against.
 Plan WithoutPrepayments(const Plan& plan);
 
 struct Evaluation {
