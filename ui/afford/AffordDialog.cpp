@@ -380,6 +380,11 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   RestoreFromLastOpening();
 }
 
+AffordDialog::~AffordDialog() {
+  // Past this body the window is hidden as a plain widget, without hideEvent.
+  if (isVisible()) Guarded([&] { KeepForNextOpening(); });
+}
+
 void AffordDialog::AnswerOutdated() {
   make_plan_->setEnabled(false);
   copy_->setEnabled(false);  // the greyed answer is an older household's
@@ -738,7 +743,8 @@ bool AffordDialog::OpenHouseholdFile(const QString& path) {
   }
   const afford::Household& household = std::get<afford::Household>(read);
   // The city list offers the table's cities only: a file naming another is not shown half.
-  if (household.city && (!table_ || table_->FindCity(*household.city) == nullptr))
+  if (household.city && !table_) return refuse(table_problem_);
+  if (household.city && table_->FindCity(*household.city) == nullptr)
     return refuse(QStringLiteral("其中 city 有误：") +
                   AffordWindowWording({.rule = Rule::kNoSuchCity, .text = *household.city}));
   ShowHousehold(household);

@@ -45,6 +45,8 @@ class AffordDialog : public QDialog {
  public:
   AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers, QDate today,
                QWidget* parent = nullptr);
+  // Keeps the household of a window still open when the program ends.
+  ~AffordDialog() override;
 
   // Computes from the fields; false when a field or a table was rejected (said at the field).
   bool Compute();

@@ -509,6 +509,9 @@ TEST_F(AffordDialogTest, TheSizeAndTheLastHouseholdAreKeptBetweenOpenings) {
   dialog_->close();
   auto again = NewDialog();
   dialog_.swap(again);
+  // A window of its own with its title, not a box over the planner.
+  EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("能贷多少"));
+  EXPECT_TRUE(dialog_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(dialog_->size(), QSize(720, 520));
   afford::Household expected = *typed;
   expected.cash = 95'000'000;
