@@ -107,10 +107,11 @@ QLabel* RowLabel(const QString& text) {
   return label;
 }
 
-// A caption and its field further along a row.
+// A caption and its field further along a row. Fields and captions sit at the top of their row,
+// which a message under a neighbour makes taller.
 void AddBeside(QHBoxLayout* row, const QString& caption, QWidget* field) {
   row->addWidget(RowLabel(caption), 0, Qt::AlignTop);
-  row->addWidget(field);
+  row->addWidget(field, 0, Qt::AlignTop);
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
@@ -146,7 +147,7 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   city_->setMinimumContentsLength(10);
   home_ = Combo("Home", {QStringLiteral("首套"), QStringLiteral("二套")});
   auto* city_row = new QHBoxLayout;
-  city_row->addWidget(AtField(city_, PathOf({"city"})), 1);
+  city_row->addWidget(AtField(city_, PathOf({"city"})), 1, Qt::AlignTop);
   AddBeside(city_row, QStringLiteral("住房："), AtField(home_, PathOf({"home"})));
   top->addRow(RowLabel(QStringLiteral("城市：")), city_row);
   inputs->addLayout(top);
@@ -156,7 +157,7 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   two_ = new QCheckBox(QStringLiteral("两位借款人（家庭）"), people);
   two_->setObjectName(QStringLiteral("TwoBorrowers"));
   grid->addWidget(new QLabel(QStringLiteral("主借款人"), people), 0, 1);
-  grid->addWidget(AtField(two_, PathOf({"borrowers"})), 0, 2);
+  grid->addWidget(AtField(two_, PathOf({"borrowers"})), 0, 2, Qt::AlignTop);
   const char* captions[] = {"出生年月：",         "类别：",
                             "月收入（元）：",     "缴存基数（元）：",
                             "公积金余额（元）：", "已缴存月数："};
@@ -187,7 +188,7 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
                                 {b.base, "base"},
                                 {b.balance, "balance"},
                                 {b.months, "contribution_months"}})
-      grid->addWidget(AtField(control, afford::Child(p, key)), r++, i + 1);
+      grid->addWidget(AtField(control, afford::Child(p, key)), r++, i + 1, Qt::AlignTop);
   }
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
@@ -211,11 +212,11 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   area_ = Line("Area", QStringLiteral("可不填：契税需要"));
   price_->setToolTip(QStringLiteral("不填时求最高可负担房价"));
   auto* debts_row = new QHBoxLayout;
-  debts_row->addWidget(AtField(debts_, PathOf({"debts"})));
+  debts_row->addWidget(AtField(debts_, PathOf({"debts"})), 0, Qt::AlignTop);
   AddBeside(debts_row, QStringLiteral("现金（元）："), AtField(cash_, PathOf({"cash"})));
   form->addRow(RowLabel(QStringLiteral("其他月还款（元）：")), debts_row);
   auto* price_row = new QHBoxLayout;
-  price_row->addWidget(AtField(price_, PathOf({"price"})));
+  price_row->addWidget(AtField(price_, PathOf({"price"})), 0, Qt::AlignTop);
   AddBeside(price_row, QStringLiteral("面积（㎡）："), AtField(area_, PathOf({"area"})));
   form->addRow(RowLabel(QStringLiteral("房价（元）：")), price_row);
   bonuses_ = new QWidget(money);
@@ -232,14 +233,14 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   start_->setText(today_.toString(Qt::ISODate));
   months_ = Line("LoanMonths", QStringLiteral("可不填：按期限上限"));
   auto* start_row = new QHBoxLayout;
-  start_row->addWidget(AtField(start_, PathOf({"loan", "start"})));
+  start_row->addWidget(AtField(start_, PathOf({"loan", "start"})), 0, Qt::AlignTop);
   AddBeside(start_row, QStringLiteral("期限（月）："),
             AtField(months_, PathOf({"loan", "months"})));
   loan_form->addRow(RowLabel(QStringLiteral("放款日：")), start_row);
   method_ = Combo("Method", {QStringLiteral("等额本息"), QStringLiteral("等额本金")});
   provident_ = Combo("ProvidentRate", {QStringLiteral("首套利率"), QStringLiteral("二套利率")});
   auto* method_row = new QHBoxLayout;
-  method_row->addWidget(AtField(method_, PathOf({"loan", "method"})));
+  method_row->addWidget(AtField(method_, PathOf({"loan", "method"})), 0, Qt::AlignTop);
   AddBeside(method_row, QStringLiteral("公积金："),
             AtField(provident_, PathOf({"loan", "provident"})));
   loan_form->addRow(RowLabel(QStringLiteral("还款方式：")), method_row);
@@ -251,10 +252,10 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   reprice_ = lpr_choices_->RepriceBox();
   reprice_->setObjectName(QStringLiteral("Reprice"));
   auto* lpr_row = new QHBoxLayout;
-  lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})));
+  lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})), 0, Qt::AlignTop);
   AddBeside(lpr_row, QStringLiteral("加点（基点）："),
             AtField(spread_, PathOf({"loan", "commercial", "spread_bp"})));
-  lpr_row->addWidget(AtField(reprice_, PathOf({"loan", "commercial", "reprice"})));
+  lpr_row->addWidget(AtField(reprice_, PathOf({"loan", "commercial", "reprice"})), 0, Qt::AlignTop);
   loan_form->addRow(RowLabel(QStringLiteral("商业贷款：")), lpr_row);
   set_ = Line("Set", QStringLiteral("可不填；表中未知的规则值，如 capacity.ratio=0.4"));
   loan_form->addRow(RowLabel(QStringLiteral("规则值：")), AtField(set_, PathOf({"set"})));
@@ -452,7 +453,6 @@ QWidget* AffordDialog::AtField(QWidget* control, DocPath path) {
   auto* message = MakeErrorLabel(
       box, (control->objectName() + QStringLiteral("Message")).toLatin1().constData());
   layout->addWidget(message);
-  layout->addStretch();  // the control at the top of a row a neighbour's message makes taller
   fields_.push_back({std::move(path), control, message});
   return box;
 }
