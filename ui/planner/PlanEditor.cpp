@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AccountEditor.h"
 #include "EditorFields.h"
 #include "ErrorReport.h"
 #include "EventList.h"
@@ -131,6 +132,9 @@ PlanEditor::PlanEditor(QWidget* parent) : QWidget(parent) {
   layout->addWidget(events_caption);
   events_ = new EventList(this);
   layout->addWidget(events_);
+  accounts_ = new AccountEditor(this);
+  layout->addWidget(accounts_);
+  connect(accounts_, &AccountEditor::inputErrorsChanged, this, &PlanEditor::inputErrorsChanged);
   layout->addStretch();
 
   connect(name_, &QLineEdit::textEdited, this, GuardedSlot([this] {
@@ -199,6 +203,7 @@ void PlanEditor::SetDocument(PlanDocument* document) {
   if (document_ != nullptr) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
   events_->SetDocument(document);
+  accounts_->SetDocument(document);
   // A new scenario: no typed leftovers of the old one.
   for (PartEditor* editor : parts_) {
     editor->ForgetTyped();
@@ -344,12 +349,14 @@ void PlanEditor::Load() {
   for (PartEditor* editor : parts_)
     editor->Load(plan.parts[static_cast<std::size_t>(editor->Index())], plan.parts.size() > 1);
   events_->Load(plan);
+  accounts_->Load(plan);
   emit inputErrorsChanged();
 }
 
 void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
   std::vector<std::vector<std::pair<plan::FieldPath, QString>>> part_errors(parts_.size());
   std::vector<std::pair<int, QString>> event_errors;
+  std::vector<std::pair<plan::FieldPath, QString>> account_errors;
   QString start_text, first_due_text, plan_text;
   for (const plan::FieldError& error : outcome.errors) {
     const plan::FieldPath& path = error.path;
@@ -358,6 +365,10 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
     const auto is_key = [&](std::string_view key) {
       return path.keys.size() == 1 && path.keys.front() == key;
     };
+    if (AccountEditor::Owns(path)) {
+      account_errors.emplace_back(path, text);
+      continue;
+    }
     switch (path.list) {
       case plan::List::kParts:
         if (item && path.index < static_cast<int>(part_errors.size()))
@@ -389,6 +400,7 @@ void PlanEditor::ShowOutcome(const PlanOutcome& outcome, QDate today) {
     parts_[k]->ShowRateNow(outcome.PartRateOn(static_cast<int>(k), ToPlanDate(today)), table_note);
   }
   events_->ShowErrors(event_errors);
+  accounts_->ShowErrors(account_errors);
   events_->ShowSkipped(outcome.result ? outcome.result->skipped_events : std::vector<int>{});
 }
 
@@ -396,7 +408,7 @@ bool PlanEditor::HasInputErrors() const {
   if (start_unparsed_ || first_due_unparsed_) return true;
   for (const PartEditor* editor : parts_)
     if (editor->HasInputErrors()) return true;
-  return false;
+  return accounts_->HasInputErrors();
 }
 
 }  // namespace gjj

@@ -1,5 +1,6 @@
 // Everything the user types about a plan: its name, the payout day, the first due date, the
-// parts and the events. Shows the document it is given and turns each change into one edit.
+// parts, the events and the provident-fund accounts. Shows the document it is given and turns each
+// change into one edit.
 #pragma once
 
 #include <QDate>
@@ -19,6 +20,7 @@ class QVBoxLayout;
 
 namespace gjj {
 
+class AccountEditor;
 class DateField;
 class EventList;
 class PartEditor;
@@ -41,6 +43,7 @@ class PlanEditor : public QWidget {
 
   const std::vector<PartEditor*>& Parts() const { return parts_; }
   EventList* Events() const { return events_; }
+  AccountEditor* Accounts() const { return accounts_; }
 
  signals:
   void inputErrorsChanged();
@@ -78,6 +81,7 @@ class PlanEditor : public QWidget {
   std::vector<PartEditor*> parts_;
   std::vector<plan::Part> shown_parts_;  // the parts the editors showed last
   EventList* events_ = nullptr;
+  AccountEditor* accounts_ = nullptr;
   QLabel* start_msg_ = nullptr;
   QLabel* first_due_msg_ = nullptr;
   bool start_unparsed_ = false;

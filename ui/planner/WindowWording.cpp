@@ -168,7 +168,7 @@ QString WindowWording(const plan::FieldError& error) {
     case Rule::kUrl:
     case Rule::kTitle:
     case Rule::kCannotCompute:
-    // The accounts have no fields in the window yet: the file's words.
+    // The account section's fields say what the plan files say of the same keys.
     case Rule::kAccounts:
     case Rule::kAccount:
     case Rule::kWho:

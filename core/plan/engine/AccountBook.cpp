@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gjj/plan/PlanDates.h"
+#include "gjj/plan/PlanDefaults.h"
 #include "gjj/plan/PlanLimits.h"
 
 namespace gjj::plan {
@@ -85,12 +86,9 @@ AccountBook::AccountBook(const Plan& plan, const RateTable& rates, const DueCale
     yearly_ = std::get_if<YearlyOffset>(&*plan.offset);
     const OffsetParts which = monthly_ ? monthly_->parts : yearly_->parts;
     const std::optional<Date> from = monthly_ ? monthly_->from : yearly_->from;
-    const Date first_due = calendar.FirstDue();
-    const Date default_from =
-        monthly_ ? calendar.Due(2)
-                 : AddMonths(first_due, 12, static_cast<unsigned>(first_due.day()));
     // An offset cannot start before every account has its balance.
-    from_ = sys_days{std::max(from.value_or(default_from), latest)};
+    from_ = sys_days{
+        std::max(from.value_or(defaults::OffsetFrom(calendar, monthly_ != nullptr)), latest)};
     for (const PartKind kind : {PartKind::Provident, PartKind::Commercial}) {
       if (kind == PartKind::Commercial && which == OffsetParts::Provident) break;
       for (std::size_t p = 0; p < plan.parts.size(); ++p)

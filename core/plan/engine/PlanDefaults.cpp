@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gjj/plan/DueCalendar.h"
+#include "gjj/plan/PlanDates.h"
 #include "gjj/plan/PlanLimits.h"
 
 namespace gjj::plan::defaults {
@@ -46,6 +47,12 @@ Date NewEventDate(const Plan& plan, Date today) {
     }
   }
   return plan.start;
+}
+
+Date OffsetFrom(const DueCalendar& calendar, bool monthly) {
+  const Date first_due = calendar.FirstDue();
+  return monthly ? calendar.Due(2)
+                 : AddMonths(first_due, 12, static_cast<unsigned>(first_due.day()));
 }
 
 }  // namespace gjj::plan::defaults

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gjj/plan/DueCalendar.h"
 #include "gjj/plan/PlanTypes.h"
 
 namespace gjj::plan::defaults {
@@ -35,5 +36,9 @@ inline constexpr Rate kRateChange{38500};
 // once that part has ended; the start when no due date of the longest possible loan is after
 // `today`. `today` is the caller's clock.
 Date NewEventDate(const Plan& plan, Date today);
+
+// The first day an offset of the accounts may happen when it names none (`from`): the second due
+// date for 月冲, one year after the first due date for 年冲.
+Date OffsetFrom(const DueCalendar& calendar, bool monthly);
 
 }  // namespace gjj::plan::defaults
