@@ -1,27 +1,42 @@
 #include "AffordDialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <variant>
 
 #include "AffordWindowWording.h"
+#include "AtomicFile.h"
+#include "DialogFolders.h"
 #include "ErrorReport.h"
+#include "FileDialogs.h"
 #include "LprChoices.h"
 #include "PlanNames.h"
 #include "PlannerStyle.h"
+#include "TextFile.h"
 #include "gjj/afford/AffordWording.h"
 #include "gjj/afford/QuotaLayers.h"
+#include "gjj/plan/PlanLimits.h"
 #include "gjj/plan/PlanText.h"
 
 namespace gjj {
@@ -30,14 +45,6 @@ namespace {
 using afford::AffordError;
 using afford::DocPath;
 using afford::Rule;
-
-QString Html(const std::string& text) {
-  return QString::fromStdString(text).toHtmlEscaped();
-}
-
-QString Yuan(plan::Fen fen) {
-  return QString::fromStdString(plan::FenText(fen)) + QStringLiteral(" 元");
-}
 
 plan::Date PlanDate(QDate date) {
   return std::chrono::year{date.year()} / date.month() / date.day();
@@ -71,6 +78,49 @@ std::optional<T> Typed(const QLineEdit* edit, const DocPath& path, const Read& r
   return std::nullopt;
 }
 
+// A bonus named in a message by its caption, as its box names it.
+AffordError BonusesByCaption(AffordError error, const afford::QuotaTable* table) {
+  if (table != nullptr &&
+      (error.rule == Rule::kBonusNotInRule || error.rule == Rule::kBonusRepeated))
+    error.text = table->CaptionOf(error.text);
+  return error;
+}
+
+// Money and areas as a field shows them: "86000.5", "600000" (the file's rules read them back).
+QString Typable(std::int64_t hundredths) {
+  QString text = QString::fromStdString(plan::FenText(hundredths));
+  while (text.endsWith(u'0')) text.chop(1);
+  if (text.endsWith(u'.')) text.chop(1);
+  return text;
+}
+
+const QString kSizeKey = QStringLiteral("afford/size");
+const QString kHouseholdKey = QStringLiteral("afford/household");
+const QString kFileFilter = QStringLiteral("家庭资料 (*.json);;所有文件 (*)");
+
+// A caption as tall as the field it names, for the top of its row: a message under the field
+// makes the row taller, and the caption stays level with the field.
+QLabel* RowLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setMinimumHeight(QLineEdit().sizeHint().height());
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+// A caption and its field further along a row. Fields and captions sit at the top of their row,
+// which a message under a neighbour makes taller.
+void AddBeside(QHBoxLayout* row, const QString& caption, QWidget* field) {
+  row->addWidget(RowLabel(caption), 0, Qt::AlignTop);
+  row->addWidget(field, 0, Qt::AlignTop);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
 }  // namespace
 
 AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers,
@@ -81,7 +131,14 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
       today_(today) {
   setObjectName(QStringLiteral("AffordDialog"));
   setWindowTitle(QStringLiteral("能贷多少"));
+  // A window of its own beside the planner: its title, and it may be maximised.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
 
+  // Everything but the buttons scrolls when the window is smaller than it: a message under a
+  // field makes its row taller and never covers the next one.
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("AffordContent"));
   auto* inputs = new QVBoxLayout;
   auto* top = new QFormLayout;
   city_ = Combo("City", {});
@@ -90,40 +147,39 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   city_->setMinimumContentsLength(10);
   home_ = Combo("Home", {QStringLiteral("首套"), QStringLiteral("二套")});
   auto* city_row = new QHBoxLayout;
-  city_row->addWidget(AtField(city_, PathOf({"city"})), 1);
-  city_row->addWidget(new QLabel(QStringLiteral("住房："), this));
-  city_row->addWidget(AtField(home_, PathOf({"home"})));
-  top->addRow(QStringLiteral("城市："), city_row);
+  city_row->addWidget(AtField(city_, PathOf({"city"})), 1, Qt::AlignTop);
+  AddBeside(city_row, QStringLiteral("住房："), AtField(home_, PathOf({"home"})));
+  top->addRow(RowLabel(QStringLiteral("城市：")), city_row);
   inputs->addLayout(top);
 
-  auto* people = new QGroupBox(QStringLiteral("借款人"), this);
+  auto* people = new QGroupBox(QStringLiteral("借款人"), content);
   auto* grid = new QGridLayout(people);
   two_ = new QCheckBox(QStringLiteral("两位借款人（家庭）"), people);
   two_->setObjectName(QStringLiteral("TwoBorrowers"));
   grid->addWidget(new QLabel(QStringLiteral("主借款人"), people), 0, 1);
-  grid->addWidget(AtField(two_, PathOf({"borrowers"})), 0, 2);
+  grid->addWidget(AtField(two_, PathOf({"borrowers"})), 0, 2, Qt::AlignTop);
   const char* captions[] = {"出生年月：",         "类别：",
                             "月收入（元）：",     "缴存基数（元）：",
                             "公积金余额（元）：", "已缴存月数："};
   for (int r = 0; r < 6; ++r)
-    grid->addWidget(new QLabel(QString::fromUtf8(captions[r]), people), r + 1, 0);
+    grid->addWidget(RowLabel(QString::fromUtf8(captions[r])), r + 1, 0, Qt::AlignTop);
   for (int i = 0; i < 2; ++i) {
     BorrowerFields& b = borrowers_[i];
     const std::string n = std::to_string(i + 1);
     const DocPath p = afford::At(PathOf({"borrowers"}), static_cast<std::size_t>(i));
     const auto name = [&](const char* what) { return QString::fromStdString(what + n); };
-    b.birth = Line("", QStringLiteral("1990-05"));
+    b.birth = Line("", QStringLiteral("如 1990-05"));
     b.birth->setObjectName(name("Birth"));
     b.category = Combo(
         "", {QStringLiteral("男"), QStringLiteral("女（干部）"), QStringLiteral("女（工人）")});
     b.category->setObjectName(name("Category"));
-    b.income = Line("");
+    b.income = Line("", QStringLiteral("如 18000"));
     b.income->setObjectName(name("Income"));
-    b.base = Line("");
+    b.base = Line("", QStringLiteral("如 15000"));
     b.base->setObjectName(name("Base"));
-    b.balance = Line("");
+    b.balance = Line("", QStringLiteral("如 86000.50"));
     b.balance->setObjectName(name("Balance"));
-    b.months = Line("");
+    b.months = Line("", QStringLiteral("如 60"));
     b.months->setObjectName(name("ContributionMonths"));
     int r = 1;
     for (auto [control, key] : {std::pair<QWidget*, const char*>{b.birth, "birth"},
@@ -132,8 +188,10 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
                                 {b.base, "base"},
                                 {b.balance, "balance"},
                                 {b.months, "contribution_months"}})
-      grid->addWidget(AtField(control, afford::Child(p, key)), r++, i + 1);
+      grid->addWidget(AtField(control, afford::Child(p, key)), r++, i + 1, Qt::AlignTop);
   }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
   const auto enable_second = [this] {
     const bool on = two_->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{borrowers_[1].birth, borrowers_[1].category,
@@ -145,48 +203,47 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   connect(two_, &QCheckBox::toggled, this, GuardedSlot(enable_second));
   inputs->addWidget(people);
 
-  auto* money = new QGroupBox(QStringLiteral("家庭与房屋"), this);
+  auto* money = new QGroupBox(QStringLiteral("家庭与房屋"), content);
   auto* form = new QFormLayout(money);
   debts_ = Line("Debts");
   debts_->setText(QStringLiteral("0"));
-  cash_ = Line("Cash");
-  price_ = Line("Price", QStringLiteral("可不填"));
-  area_ = Line("Area", QStringLiteral("契税需要"));
+  cash_ = Line("Cash", QStringLiteral("如 800000"));
+  price_ = Line("Price", QStringLiteral("可不填：求最高房价"));
+  area_ = Line("Area", QStringLiteral("可不填：契税需要"));
   price_->setToolTip(QStringLiteral("不填时求最高可负担房价"));
   auto* debts_row = new QHBoxLayout;
-  debts_row->addWidget(AtField(debts_, PathOf({"debts"})));
-  debts_row->addWidget(new QLabel(QStringLiteral("现金（元）："), money));
-  debts_row->addWidget(AtField(cash_, PathOf({"cash"})));
-  form->addRow(QStringLiteral("其他月还款（元）："), debts_row);
+  debts_row->addWidget(AtField(debts_, PathOf({"debts"})), 0, Qt::AlignTop);
+  AddBeside(debts_row, QStringLiteral("现金（元）："), AtField(cash_, PathOf({"cash"})));
+  form->addRow(RowLabel(QStringLiteral("其他月还款（元）：")), debts_row);
   auto* price_row = new QHBoxLayout;
-  price_row->addWidget(AtField(price_, PathOf({"price"})));
-  price_row->addWidget(new QLabel(QStringLiteral("面积（㎡）："), money));
-  price_row->addWidget(AtField(area_, PathOf({"area"})));
-  form->addRow(QStringLiteral("房价（元）："), price_row);
+  price_row->addWidget(AtField(price_, PathOf({"price"})), 0, Qt::AlignTop);
+  AddBeside(price_row, QStringLiteral("面积（㎡）："), AtField(area_, PathOf({"area"})));
+  form->addRow(RowLabel(QStringLiteral("房价（元）：")), price_row);
   bonuses_ = new QWidget(money);
   bonuses_->setObjectName(QStringLiteral("Bonuses"));
-  auto* bonus_layout = new QHBoxLayout(bonuses_);
+  // One box a line: a caption may be long, and the row never gets wider than the window.
+  auto* bonus_layout = new QVBoxLayout(bonuses_);
   bonus_layout->setContentsMargins(0, 0, 0, 0);
-  form->addRow(QStringLiteral("加成："), AtField(bonuses_, PathOf({"bonuses"})));
+  form->addRow(RowLabel(QStringLiteral("加成：")), AtField(bonuses_, PathOf({"bonuses"})));
   inputs->addWidget(money);
 
-  auto* loan = new QGroupBox(QStringLiteral("贷款"), this);
+  auto* loan = new QGroupBox(QStringLiteral("贷款"), content);
   auto* loan_form = new QFormLayout(loan);
-  start_ = Line("Start", QStringLiteral("YYYY-MM-DD"));
+  start_ = Line("Start", QStringLiteral("如 2024-06-20"));
   start_->setText(today_.toString(Qt::ISODate));
-  months_ = Line("LoanMonths", QStringLiteral("可不填：期限上限"));
+  months_ = Line("LoanMonths", QStringLiteral("可不填：按期限上限"));
   auto* start_row = new QHBoxLayout;
-  start_row->addWidget(AtField(start_, PathOf({"loan", "start"})));
-  start_row->addWidget(new QLabel(QStringLiteral("期限（月）："), loan));
-  start_row->addWidget(AtField(months_, PathOf({"loan", "months"})));
-  loan_form->addRow(QStringLiteral("放款日："), start_row);
+  start_row->addWidget(AtField(start_, PathOf({"loan", "start"})), 0, Qt::AlignTop);
+  AddBeside(start_row, QStringLiteral("期限（月）："),
+            AtField(months_, PathOf({"loan", "months"})));
+  loan_form->addRow(RowLabel(QStringLiteral("放款日：")), start_row);
   method_ = Combo("Method", {QStringLiteral("等额本息"), QStringLiteral("等额本金")});
   provident_ = Combo("ProvidentRate", {QStringLiteral("首套利率"), QStringLiteral("二套利率")});
   auto* method_row = new QHBoxLayout;
-  method_row->addWidget(AtField(method_, PathOf({"loan", "method"})));
-  method_row->addWidget(new QLabel(QStringLiteral("公积金："), loan));
-  method_row->addWidget(AtField(provident_, PathOf({"loan", "provident"})));
-  loan_form->addRow(QStringLiteral("还款方式："), method_row);
+  method_row->addWidget(AtField(method_, PathOf({"loan", "method"})), 0, Qt::AlignTop);
+  AddBeside(method_row, QStringLiteral("公积金："),
+            AtField(provident_, PathOf({"loan", "provident"})));
+  loan_form->addRow(RowLabel(QStringLiteral("还款方式：")), method_row);
   lpr_choices_ = new LprChoices(this, LprChoices::RepriceAs::kList, false);
   lpr_ = lpr_choices_->TenorBox();
   lpr_->setObjectName(QStringLiteral("Lpr"));
@@ -195,47 +252,77 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   reprice_ = lpr_choices_->RepriceBox();
   reprice_->setObjectName(QStringLiteral("Reprice"));
   auto* lpr_row = new QHBoxLayout;
-  lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})));
-  lpr_row->addWidget(new QLabel(QStringLiteral("加点（基点）："), loan));
-  lpr_row->addWidget(AtField(spread_, PathOf({"loan", "commercial", "spread_bp"})));
-  lpr_row->addWidget(AtField(reprice_, PathOf({"loan", "commercial", "reprice"})));
-  loan_form->addRow(QStringLiteral("商业贷款："), lpr_row);
-  set_ = Line("Set", QStringLiteral("表中未知的规则值，如 capacity.ratio=0.4"));
-  loan_form->addRow(QStringLiteral("规则值："), AtField(set_, PathOf({"set"})));
+  lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})), 0, Qt::AlignTop);
+  AddBeside(lpr_row, QStringLiteral("加点（基点）："),
+            AtField(spread_, PathOf({"loan", "commercial", "spread_bp"})));
+  lpr_row->addWidget(AtField(reprice_, PathOf({"loan", "commercial", "reprice"})), 0, Qt::AlignTop);
+  loan_form->addRow(RowLabel(QStringLiteral("商业贷款：")), lpr_row);
+  set_ = Line("Set", QStringLiteral("可不填；表中未知的规则值，如 capacity.ratio=0.4"));
+  loan_form->addRow(RowLabel(QStringLiteral("规则值：")), AtField(set_, PathOf({"set"})));
   inputs->addWidget(loan);
   inputs->addStretch();
 
   auto* right = new QVBoxLayout;
-  message_ = MakeErrorLabel(this, "AffordMessage");
-  stale_note_ = MakeErrorLabel(this, "AffordStaleNote");
-  result_ = new QTextBrowser(this);
+  message_ = MakeErrorLabel(content, "AffordMessage");
+  stale_note_ = MakeErrorLabel(content, "AffordStaleNote");
+  result_ = new QTextBrowser(content);
   result_->setObjectName(QStringLiteral("AffordResult"));
   result_->setAccessibleName(QStringLiteral("能贷多少的结果"));
   result_->setOpenExternalLinks(true);
-  result_->setMinimumWidth(420);
-  auto* buttons = new QDialogButtonBox(this);
-  auto* compute = buttons->addButton(QStringLiteral("计算"), QDialogButtonBox::ActionRole);
-  compute->setObjectName(QStringLiteral("Compute"));
-  compute->setDefault(true);
-  make_plan_ = buttons->addButton(QStringLiteral("生成贷款方案"), QDialogButtonBox::ActionRole);
-  make_plan_->setObjectName(QStringLiteral("MakePlan"));
-  make_plan_->setEnabled(false);
-  buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+  result_->setMinimumWidth(320);
+  result_->setPlaceholderText(QStringLiteral(
+      "填好左侧各项后按“计算”：这里给出公积金可贷额度、各项限额（最低的一项决定额度）、"
+      "银行月供检查和房价。"));
   right->addWidget(message_);
   right->addWidget(stale_note_);
   right->addWidget(result_, 1);
-  right->addWidget(buttons);
 
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(inputs);
-  layout->addLayout(right, 1);
+  auto* columns = new QHBoxLayout(content);
+  columns->addLayout(inputs);
+  columns->addLayout(right, 1);
+  auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
+  scroll->setObjectName(QStringLiteral("AffordScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes straight to the fields, which scroll into view: the area itself is no stop.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  // However small the window is made, a few rows of fields stay in view.
+  scroll->setMinimumHeight(8 * QLineEdit().sizeHint().height());
+
+  auto* open = Button(this, "OpenHousehold", QStringLiteral("打开…"));
+  open->setToolTip(QStringLiteral("从家庭资料文件读入各项（gjj-cli afford 读同样的文件）"));
+  auto* save = Button(this, "SaveHousehold", QStringLiteral("保存…"));
+  save->setToolTip(QStringLiteral("把各项存为家庭资料文件，可用 gjj-cli afford 计算"));
+  auto* compute = Button(this, "Compute", QStringLiteral("计算"));
+  compute->setDefault(true);
+  make_plan_ = Button(this, "MakePlan", QStringLiteral("生成贷款方案"));
+  make_plan_->setEnabled(false);
+  copy_ = Button(this, "CopyAnswer", QStringLiteral("复制结果"));
+  copy_->setToolTip(QStringLiteral("把结果作为文字复制到剪贴板"));
+  copy_->setEnabled(false);
+  auto* close = Button(this, "Close", QStringLiteral("关闭"));
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* button : {open, save}) buttons->addWidget(button);
+  buttons->addStretch(1);
+  for (QPushButton* button : {compute, make_plan_, copy_, close}) buttons->addWidget(button);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroll, 1);
+  layout->addLayout(buttons);
 
   connect(compute, &QPushButton::clicked, this, GuardedSlot([this] { Compute(); }));
   connect(make_plan_, &QPushButton::clicked, this, GuardedSlot([this] {
             if (household_ && answer_ && make_plan_->isEnabled())
               emit planAsked(afford::AnswerPlan(*household_, *answer_));
           }));
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(copy_, &QPushButton::clicked, this, GuardedSlot([this] {
+            if (copy_->isEnabled()) QGuiApplication::clipboard()->setText(AnswerText());
+          }));
+  connect(save, &QPushButton::clicked, this, GuardedSlot([this] { SaveHousehold(); }));
+  connect(open, &QPushButton::clicked, this, GuardedSlot([this] { OpenHousehold(); }));
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(city_, &QComboBox::currentIndexChanged, this, GuardedSlot([this] {
             city_wanted_ = city_->currentData();
             FillBonuses();
@@ -284,10 +371,24 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
     connect(box, &QComboBox::currentIndexChanged, this, [this] { AnswerOutdated(); });
   for (QCheckBox* box : findChildren<QCheckBox*>())
     connect(box, &QCheckBox::toggled, this, [this] { AnswerOutdated(); });
+
+  // First opening: the fields at their width and the answer beside them, within the screen.
+  QSize first = content->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 280,
+                                            close->sizeHint().height() + 120);
+  if (const QScreen* screen = this->screen())
+    first = first.boundedTo(screen->availableGeometry().size());
+  resize(first);
+  RestoreFromLastOpening();
+}
+
+AffordDialog::~AffordDialog() {
+  // Past this body the window is hidden as a plain widget, without hideEvent.
+  if (isVisible()) Guarded([&] { KeepForNextOpening(); });
 }
 
 void AffordDialog::AnswerOutdated() {
   make_plan_->setEnabled(false);
+  copy_->setEnabled(false);  // the greyed answer is an older household's
   if (!answer_ || !result_->isEnabled()) return;
   // As the planner's results: the last answer stays, greyed, with why.
   result_->setEnabled(false);
@@ -356,34 +457,46 @@ QWidget* AffordDialog::AtField(QWidget* control, DocPath path) {
   return box;
 }
 
-void AffordDialog::FillBonuses() {
+void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
   std::vector<std::string> checked;
+  std::vector<std::string> unoffered;  // a file's claims the rule lacks, still ticked
   for (QCheckBox* box : bonus_boxes_) {
-    if (box->isChecked()) checked.push_back(box->property("tag").toString().toStdString());
+    if (box->isChecked()) {
+      const std::string tag = box->property("tag").toString().toStdString();
+      checked.push_back(tag);
+      if (box->property("unoffered").toBool()) unoffered.push_back(tag);
+    }
     delete box;
   }
+  if (claimed != nullptr) checked = unoffered = *claimed;
   bonus_boxes_.clear();
   const afford::City* city = table_ && city_->currentData().isValid()
                                  ? table_->FindCity(city_->currentData().toString().toStdString())
                                  : nullptr;
   const afford::CityRule* rule =
       city ? RuleOn(*city, plan::ParseDate(start_->text().trimmed().toStdString())) : nullptr;
-  if (rule != nullptr) {
-    for (const afford::Bonus& bonus : rule->bonuses) {
-      QString text = ShownName(bonus.tag);
-      if (bonus.percent)
-        text += QStringLiteral("（+%1%）")
-                    .arg(QString::fromStdString(plan::FenText(*bonus.percent / 100)));
-      auto* box = new QCheckBox(text, bonuses_);
-      box->setObjectName(QStringLiteral("Bonus_") + QString::fromStdString(bonus.tag));
-      box->setProperty("tag", QString::fromStdString(bonus.tag));
-      box->setChecked(std::find(checked.begin(), checked.end(), bonus.tag) != checked.end());
-      box->setAccessibleDescription(QStringLiteral("按城市规则申请的可贷额度加成"));
-      bonuses_->layout()->addWidget(box);
-      connect(box, &QCheckBox::toggled, this, [this] { AnswerOutdated(); });
-      bonus_boxes_.push_back(box);
+  const auto add = [&](const std::string& tag, const QString& caption) {
+    auto* box = new QCheckBox(caption, bonuses_);
+    box->setObjectName(QStringLiteral("Bonus_") + QString::fromStdString(tag));
+    box->setProperty("tag", QString::fromStdString(tag));
+    box->setChecked(std::find(checked.begin(), checked.end(), tag) != checked.end());
+    // The tag is what a file and 规则值 (bonuses.<tag>) name it by.
+    box->setToolTip(QStringLiteral("规则中的标签：") + ShownName(tag));
+    box->setAccessibleDescription(QStringLiteral("按城市规则申请的可贷额度加成"));
+    bonuses_->layout()->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this] { AnswerOutdated(); });
+    bonus_boxes_.push_back(box);
+  };
+  if (rule != nullptr)
+    for (const afford::Bonus& bonus : rule->bonuses) add(bonus.tag, BonusCaption(*table_, bonus));
+  // A file's claim the rule does not offer stays until it is unticked, for 计算 to say so.
+  for (const std::string& tag : unoffered)
+    if (table_ && std::none_of(bonus_boxes_.begin(), bonus_boxes_.end(), [&](const QCheckBox* box) {
+          return box->property("tag").toString().toStdString() == tag;
+        })) {
+      add(tag, ShownName(table_->CaptionOf(tag)) + QStringLiteral("（此规则没有）"));
+      bonus_boxes_.back()->setProperty("unoffered", true);
     }
-  }
   if (bonus_boxes_.empty()) {
     auto* none = new QCheckBox(QStringLiteral("（此规则无加成）"), bonuses_);
     none->setEnabled(false);
@@ -472,13 +585,14 @@ void AffordDialog::ShowError(const AffordError& error) {
   const DocPath input = afford::HouseholdInput(error.path);
   const auto at = std::find_if(fields_.begin(), fields_.end(),
                                [&](const FieldAt& f) { return f.path == input; });
-  const QString text = AffordWindowWording(error);
+  const QString text = AffordWindowWording(BonusesByCaption(error, table_.get()));
   if (at == fields_.end()) {
     ShowPlannerMessage(*message_, this, text);
     return;
   }
   ShowPlannerMessage(*at->message, at->control, text);
   at->control->setFocus();
+  scroll_->ensureWidgetVisible(at->message->parentWidget());  // the field with its message
 }
 
 bool AffordDialog::Compute() {
@@ -488,6 +602,7 @@ bool AffordDialog::Compute() {
   answer_.reset();
   answer_table_.reset();
   make_plan_->setEnabled(false);
+  copy_->setEnabled(false);
   result_->clear();
   result_->setEnabled(true);
   ShowPlannerMessage(*stale_note_, result_, {});
@@ -512,92 +627,333 @@ bool AffordDialog::Compute() {
   answer_table_ = table_;
   result_->setHtml(AnswerHtml());
   make_plan_->setEnabled(!afford::AnswerPlan(*household_, *answer_).parts.empty());
+  copy_->setEnabled(true);
+  KeepForNextOpening();
   return true;
 }
 
-QString AffordDialog::AnswerHtml() const {
-  const afford::Answer& a = *answer_;
-  const afford::Rules rules(*answer_table_, a.rule, *household_);
-  QString h;
-  h += QStringLiteral("<p><b>公积金可贷额度：%1</b>%2</p>")
-           .arg(a.quota.amount ? Yuan(*a.quota.amount) : Html(afford::kUnknownWords),
-                a.quota.incomplete ? Html(afford::kQuotaIncompleteWords) : QString());
-  h += QStringLiteral("<p>%1").arg(
-      OneLineName(QString::fromStdString(afford::RuleText(*household_, a.rule))).toHtmlEscaped());
-  const std::string age = afford::RuleAgeText(a.rule, PlanDate(today_));
-  if (!age.empty()) h += QStringLiteral("，%1").arg(Html(age));
-  h += QStringLiteral("。<b>%1</b></p>").arg(Html(afford::kEstimateNote));
-  h += QStringLiteral(
-           "<p>期限上限：%1 个月（退休年龄 %2，放款时 %3）；贷款期限 %4 个月，公积金利率 "
-           "%5%，商业贷款利率 %6%</p>")
-           .arg(a.term_limit)
-           .arg(Html(afford::MonthsText(a.retirement_months)),
-                Html(afford::MonthsText(a.age_months)))
-           .arg(a.months)
-           .arg(Html(plan::RateText(a.provident_rate)), Html(plan::RateText(a.commercial_rate)));
-  h += QStringLiteral(
-      "<table cellspacing=0 cellpadding=3 border=1>"
-      "<tr><th>限额</th><th>金额</th><th></th><th>依据与来源</th></tr>");
-  for (const afford::Limit& l : a.quota.limits) {
-    QString note = Html(afford::BasisText(l));
-    if (!l.missing.empty()) {
-      QString paths;
-      for (const std::string& m : l.missing)
-        paths += (paths.isEmpty() ? "" : "、") + QString::fromStdString(m);
-      note += QStringLiteral("<br>未知：请在“规则值”中填写 %1").arg(paths.toHtmlEscaped());
-    }
-    for (const afford::Source& s : rules.SourcesFor(l.paths)) {
-      const QString date = s.published ? QStringLiteral("发布于 ") +
-                                             QString::fromStdString(plan::DateText(*s.published))
-                                       : QStringLiteral("发布日期未知");
-      note += QStringLiteral("<br>来源：") +
-              (s.url.empty() ? Html(s.title)
-                             : QStringLiteral("<a href=\"%1\" title=\"%1\">%2</a>")
-                                   .arg(Html(s.url), Html(s.title))) +
-              QStringLiteral("（%1）").arg(date);
-    }
-    h += QStringLiteral("<tr><td>%1</td><td align=right>%2</td><td>%3</td><td>%4</td></tr>")
-             .arg(Html(afford::LimitName(l.kind)),
-                  l.value ? Yuan(*l.value) : Html(afford::kUnknownWords),
-                  l.binding ? QStringLiteral("<b>%1</b>").arg(Html(afford::kBindingWords))
-                            : QString(),
-                  note);
+void AffordDialog::ShowHousehold(const afford::Household& h) {
+  static constexpr afford::Category kCategories[] = {
+      afford::Category::kMale, afford::Category::kFemaleCadre, afford::Category::kFemaleWorker};
+  const auto index_of = [](const auto& values, auto value) {
+    return static_cast<int>(std::find(std::begin(values), std::end(values), value) -
+                            std::begin(values));
+  };
+  const auto optional_text = [](const auto& value, const auto& text) {
+    return value ? text(*value) : QString();
+  };
+  city_wanted_ = h.city ? QVariant(QString::fromStdString(*h.city)) : QVariant();
+  {
+    const QSignalBlocker quiet(city_);
+    city_->setCurrentIndex(std::max(0, h.city ? city_->findData(city_wanted_) : 0));
   }
-  h += QStringLiteral("</table>");
+  home_->setCurrentIndex(h.home == plan::Home::Second ? 1 : 0);
+  two_->setChecked(h.borrowers.size() > 1);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const BorrowerFields& f = borrowers_[i];
+    const afford::Borrower b = i < h.borrowers.size() ? h.borrowers[i] : afford::Borrower{};
+    const bool given = i < h.borrowers.size();
+    f.birth->setText(given ? QString::fromStdString(afford::YearMonthText(b.birth)) : QString());
+    f.category->setCurrentIndex(index_of(kCategories, b.category));
+    for (const auto& [edit, fen] :
+         {std::pair{f.income, b.income}, {f.base, b.base}, {f.balance, b.balance}})
+      edit->setText(given ? Typable(fen) : QString());
+    f.months->setText(given ? QString::number(b.contribution_months) : QString());
+  }
+  debts_->setText(Typable(h.debts));
+  cash_->setText(Typable(h.cash));
+  price_->setText(optional_text(h.price, Typable));
+  area_->setText(optional_text(h.area, Typable));
+  start_->setText(QString::fromStdString(plan::DateText(h.start)));
+  months_->setText(optional_text(h.months, [](int m) { return QString::number(m); }));
+  method_->setCurrentIndex(h.method == plan::Method::Principal ? 1 : 0);
+  provident_->setCurrentIndex(h.provident == plan::Home::Second ? 1 : 0);
+  lpr_choices_->Show(h.commercial);
+  spread_->setText(Typable(h.commercial.spread_e4));
+  QStringList pairs;
+  for (const auto& [key, value] : h.set)
+    pairs << QString::fromStdString(key) + u'=' + QString::fromStdString(value);
+  set_->setText(pairs.join(u' '));
+  FillBonuses(&h.bonuses);
+  AnswerOutdated();
+}
+
+void AffordDialog::SaveHousehold() {
+  const QString suggested =
+      DialogStartPath(file_.isEmpty() ? QStringLiteral("家庭资料.json") : file_);
+  const QString path = ask_path_ ? ask_path_(true, suggested)
+                                 : AskSaveFile(this, {QStringLiteral("保存家庭资料"), kFileFilter,
+                                                      suggested, QStringLiteral("json")});
+  if (!path.isEmpty()) SaveHouseholdTo(path);
+}
+
+void AffordDialog::OpenHousehold() {
+  const QString suggested = file_.isEmpty() ? GoodDialogFolder() : DialogStartPath(file_);
+  const QString path =
+      ask_path_ ? ask_path_(false, suggested)
+                : AskOpenFile(this, {QStringLiteral("打开家庭资料"), kFileFilter, suggested, {}});
+  if (!path.isEmpty()) OpenHouseholdFile(path);
+}
+
+bool AffordDialog::SaveHouseholdTo(const QString& path) {
+  ClearMessages();
+  const QString file = QDir::toNativeSeparators(path);
+  auto household = HouseholdFromFields();
+  if (const auto* error = std::get_if<AffordError>(&household)) {
+    ShowError(*error);
+    ShowPlannerMessage(*message_, this,
+                       QStringLiteral("未保存到“%1”：请先改正标红的一项。").arg(file));
+    return false;
+  }
+  const FileWriteResult written =
+      WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                          afford::WriteHouseholdFile(std::get<afford::Household>(household)));
+  NoteWrite(path, written.ok());
+  if (!written.ok()) {
+    ShowPlannerMessage(*message_, this,
+                       QStringLiteral("无法保存到“%1”：%2。原来的文件没有改动。")
+                           .arg(file, QString::fromStdString(written.reason)));
+    return false;
+  }
+  file_ = QFileInfo(path).absoluteFilePath();
+  setWindowTitle(QStringLiteral("能贷多少 — ") + OneLineName(QFileInfo(path).fileName()));
+  return true;
+}
+
+bool AffordDialog::OpenHouseholdFile(const QString& path) {
+  ClearMessages();
+  const QString file = QDir::toNativeSeparators(path);
+  const auto refuse = [&](const QString& why) {
+    ShowPlannerMessage(*message_, this,
+                       QStringLiteral("无法打开“%1”：%2（各项没有改动）").arg(file, why));
+    return false;
+  };
+  auto text = ReadTextFile(QFile::encodeName(path).toStdString(), plan::rules::kMaxFileBytes,
+                           FileKinds::kRegularOnly);
+  if (const auto* problem = std::get_if<FileProblem>(&text))
+    return refuse(QString::fromStdString(problem->reason));
+  auto read = afford::ReadHouseholdFile(std::get<std::string>(text));
+  if (const auto* error = std::get_if<AffordError>(&read)) {
+    const std::string at = afford::ToString(error->path);
+    return refuse(
+        (at.empty()
+             ? QString()
+             : QStringLiteral("其中 %1 有误：").arg(OneLineName(QString::fromStdString(at)))) +
+        AffordWindowWording(BonusesByCaption(*error, table_.get())));
+  }
+  const afford::Household& household = std::get<afford::Household>(read);
+  // The city list offers the table's cities only: a file naming another is not shown half.
+  if (household.city && !table_) return refuse(table_problem_);
+  if (household.city && table_->FindCity(*household.city) == nullptr)
+    return refuse(QStringLiteral("其中 city 有误：") +
+                  AffordWindowWording({.rule = Rule::kNoSuchCity, .text = *household.city}));
+  ShowHousehold(household);
+  file_ = QFileInfo(path).absoluteFilePath();
+  setWindowTitle(QStringLiteral("能贷多少 — ") + OneLineName(QFileInfo(path).fileName()));
+  return true;
+}
+
+void AffordDialog::KeepForNextOpening() const {
+  QSettings settings;
+  settings.setValue(kSizeKey, size());
+  auto household = HouseholdFromFields();
+  if (const auto* h = std::get_if<afford::Household>(&household))
+    settings.setValue(kHouseholdKey, QString::fromStdString(afford::WriteHouseholdFile(*h)));
+}
+
+void AffordDialog::RestoreFromLastOpening() {
+  const QSettings settings;
+  const QString text = settings.value(kHouseholdKey).toString();
+  auto read = afford::ReadHouseholdFile(text.toStdString());
+  // One a later table no longer takes (its city gone) is left: the fields start empty.
+  if (auto* h = std::get_if<afford::Household>(&read);
+      h && (!h->city || (table_ && table_->FindCity(*h->city) != nullptr)))
+    ShowHousehold(*h);
+  const QSize saved = settings.value(kSizeKey).toSize();
+  const QScreen* screen = this->screen();
+  if (saved.isValid() && !saved.isEmpty())
+    resize(screen ? saved.boundedTo(screen->availableGeometry().size()) : saved);
+}
+
+void AffordDialog::hideEvent(QHideEvent* event) {
+  Guarded([&] { KeepForNextOpening(); });
+  QDialog::hideEvent(event);
+}
+
+namespace {
+
+// The answer in words, once: shown as a page and copied as text.
+struct SourceWords {
+  QString title;
+  QString url;   // empty: none
+  QString date;  // "发布于 2023-12-20" or "发布日期未知"
+};
+struct LimitWords {
+  QString name;
+  QString value;
+  bool binding = false;
+  QString basis;      // how it was computed
+  QString missing{};  // the 规则值 to enter ("" when known)
+  std::vector<SourceWords> sources{};
+};
+struct AnswerWords {
+  QString quota;    // "公积金可贷额度：600,000.00 元（不完整：有未知的限额）"
+  QString binding;  // "受限于：城市上限" ("" when no limit binds)
+  QString rule;     // the rule in force, its age and that it is an estimate
+  QStringList terms;  // the term and the rates
+  std::vector<LimitWords> limits;
+  QStringList bank;
+  QString price;  // "最高可负担房价：…" ("" without a price)
+  QStringList price_lines;
+};
+
+AnswerWords WordsOf(const afford::Household& household, const afford::Answer& a,
+                    const afford::Rules& rules, QDate today) {
+  const auto words = [](const std::string& text) { return QString::fromStdString(text); };
+  AnswerWords w;
+  w.quota = QStringLiteral("公积金可贷额度：") +
+            (a.quota.amount ? YuanText(*a.quota.amount) : words(afford::kUnknownWords)) +
+            (a.quota.incomplete ? words(afford::kQuotaIncompleteWords) : QString());
+  QStringList binding;
+  for (const afford::Limit& l : a.quota.limits)
+    if (l.binding) binding << words(afford::LimitName(l.kind));
+  if (!binding.isEmpty())
+    w.binding = QStringLiteral("受限于：") + binding.join(QStringLiteral("、"));
+  w.rule = OneLineName(words(afford::RuleText(household, a.rule)));
+  if (const std::string age = afford::RuleAgeText(a.rule, PlanDate(today)); !age.empty())
+    w.rule += QStringLiteral("，") + words(age);
+  w.rule += QStringLiteral("。") + words(afford::kEstimateNote);
+  w.terms << QStringLiteral("期限上限：%1 个月（退休年龄 %2，放款时 %3）")
+                 .arg(a.term_limit)
+                 .arg(words(afford::MonthsText(a.retirement_months)),
+                      words(afford::MonthsText(a.age_months)))
+          << QStringLiteral("贷款期限 %1 个月；公积金利率 %2%，商业贷款利率 %3%")
+                 .arg(a.months)
+                 .arg(words(plan::RateText(a.provident_rate)),
+                      words(plan::RateText(a.commercial_rate)));
+  for (const afford::Limit& l : a.quota.limits) {
+    LimitWords limit{words(afford::LimitName(l.kind)),
+                     l.value ? YuanText(*l.value) : words(afford::kUnknownWords), l.binding,
+                     words(afford::BasisText(l))};
+    QStringList missing;
+    for (const std::string& m : l.missing) missing << words(m);
+    if (!missing.isEmpty())
+      limit.missing =
+          QStringLiteral("未知：请在“规则值”中填写 ") + missing.join(QStringLiteral("、"));
+    for (const afford::Source& s : rules.SourcesFor(l.paths))
+      limit.sources.push_back({words(s.title), words(s.url),
+                               s.published
+                                   ? QStringLiteral("发布于 ") + words(plan::DateText(*s.published))
+                                   : QStringLiteral("发布日期未知")});
+    w.limits.push_back(std::move(limit));
+  }
   const afford::BankTest& bank = a.price ? a.price->bank : a.bank;
-  h += QStringLiteral("<p>银行月供收入比检查：月收入 %1，月供上限 %2，含其他负债上限 %3")
-           .arg(Yuan(bank.income), Yuan(bank.dti_cap), Yuan(bank.debt_cap));
+  w.bank << QStringLiteral("银行月供收入比检查：月收入 %1，月供上限 %2，含其他负债上限 %3")
+                .arg(YuanText(bank.income), YuanText(bank.dti_cap), YuanText(bank.debt_cap));
   if (!a.price)
-    h += QStringLiteral("<br>公积金 %1 之外，商业贷款最多 %2")
-             .arg(Yuan(bank.provident), Yuan(a.largest_commercial));
+    w.bank << QStringLiteral("公积金 %1 之外，商业贷款最多 %2")
+                  .arg(YuanText(bank.provident), YuanText(a.largest_commercial));
   if (bank.tested)
-    h += QStringLiteral("<br>首月月供：公积金 %1 + 商业 %2；%3，%4")
-             .arg(Yuan(bank.provident_payment), Yuan(bank.commercial_payment),
-                  Html(afford::Passed(bank.dti_ok, "超过月供上限")),
-                  Html(afford::Passed(bank.debt_ok, "超过负债上限")));
-  h += QStringLiteral("</p>");
+    w.bank << QStringLiteral("首月月供：公积金 %1 + 商业 %2；%3，%4")
+                  .arg(YuanText(bank.provident_payment), YuanText(bank.commercial_payment),
+                       words(afford::Passed(bank.dti_ok, "超过月供上限")),
+                       words(afford::Passed(bank.debt_ok, "超过负债上限")));
   if (a.price) {
     const afford::PriceCheck& p = *a.price;
-    h += QStringLiteral("<p><b>%1%2</b>%3")
-             .arg(a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价："),
-                  Yuan(p.price),
-                  a.price_incomplete ? Html(afford::kPriceIncompleteWords) : QString());
-    h += QStringLiteral("<br>契税 %1；首付 %2（最低比例 %3%）；贷款：公积金 %4，商业 %5")
-             .arg(p.deed_tax ? Yuan(*p.deed_tax) : Html(afford::kDeedTaxUnknownWords),
-                  Yuan(p.down_payment), QString::fromStdString(plan::FenText(p.floor / 100)),
-                  Yuan(p.provident), Yuan(p.commercial));
-    h += QStringLiteral("<br>检查：现金%1，月供收入比%2，总负债收入比%3")
-             .arg(p.cash_ok ? QStringLiteral("足够") : QStringLiteral("不足"),
-                  Html(afford::Passed(p.bank.dti_ok)), Html(afford::Passed(p.bank.debt_ok)));
-    if (!a.binds.empty()) {
-      QString binds;
-      for (const afford::Bind b : a.binds)
-        binds += (binds.isEmpty() ? "" : "、") + Html(afford::BindText(b));
-      h += QStringLiteral("<br>%1%2").arg(Html(afford::kNextStepWords), binds);
-    }
-    h += QStringLiteral("</p>");
+    w.price = (a.price_searched ? QStringLiteral("最高可负担房价：") : QStringLiteral("房价：")) +
+              YuanText(p.price) +
+              (a.price_incomplete ? words(afford::kPriceIncompleteWords) : QString());
+    w.price_lines << QStringLiteral("契税 %1；首付 %2（最低比例 %3%）")
+                         .arg(p.deed_tax ? YuanText(*p.deed_tax)
+                                         : words(afford::kDeedTaxUnknownWords),
+                              YuanText(p.down_payment), words(plan::FenText(p.floor / 100)))
+                  << QStringLiteral("贷款：公积金 %1，商业 %2")
+                         .arg(YuanText(p.provident), YuanText(p.commercial))
+                  << QStringLiteral("检查：现金%1，月供收入比%2，总负债收入比%3")
+                         .arg(p.cash_ok ? QStringLiteral("足够") : QStringLiteral("不足"),
+                              words(afford::Passed(p.bank.dti_ok)),
+                              words(afford::Passed(p.bank.debt_ok)));
+    QStringList binds;
+    for (const afford::Bind b : a.binds) binds << words(afford::BindText(b));
+    if (!binds.isEmpty())
+      w.price_lines << words(afford::kNextStepWords) + binds.join(QStringLiteral("、"));
   }
+  return w;
+}
+
+QString Escaped(const QStringList& lines) {
+  QStringList escaped;
+  for (const QString& line : lines) escaped << line.toHtmlEscaped();
+  return escaped.join(QStringLiteral("<br>"));
+}
+
+// The binding limit's row stands out: bold on a pale yellow, with the mark beside its figure.
+QString HtmlOf(const AnswerWords& w) {
+  QString h =
+      QStringLiteral("<p style=\"font-size:large\"><b>%1</b></p>").arg(w.quota.toHtmlEscaped());
+  if (!w.binding.isEmpty())
+    h += QStringLiteral("<p><span style=\"background-color:#fff0a0\"><b>%1</b></span></p>")
+             .arg(w.binding.toHtmlEscaped());
+  h += QStringLiteral("<p>%1</p><p>%2</p>").arg(w.rule.toHtmlEscaped(), Escaped(w.terms));
+  h += QStringLiteral(
+      "<table width=\"100%\" cellspacing=0 cellpadding=4 border=1>"
+      "<tr><th align=left>限额</th><th align=right>金额</th><th></th>"
+      "<th align=left>依据与来源</th></tr>");
+  for (const LimitWords& l : w.limits) {
+    QStringList notes{l.basis.toHtmlEscaped()};
+    if (!l.missing.isEmpty()) notes << l.missing.toHtmlEscaped();
+    for (const SourceWords& s : l.sources)
+      notes << QStringLiteral("来源：") +
+                   (s.url.isEmpty() ? s.title.toHtmlEscaped()
+                                    : QStringLiteral("<a href=\"%1\" title=\"%1\">%2</a>")
+                                          .arg(s.url.toHtmlEscaped(), s.title.toHtmlEscaped())) +
+                   QStringLiteral("（%1）").arg(s.date);
+    const QString bold = l.binding ? QStringLiteral("<b>%1</b>") : QStringLiteral("%1");
+    h += QStringLiteral("<tr%1><td>%2</td><td align=right>%3</td><td>%4</td><td>%5</td></tr>")
+             .arg(l.binding ? QStringLiteral(" bgcolor=\"#fff0a0\"") : QString(),
+                  bold.arg(l.name.toHtmlEscaped()), bold.arg(l.value.toHtmlEscaped()),
+                  l.binding ? bold.arg(QString::fromUtf8(afford::kBindingWords).toHtmlEscaped())
+                            : QString(),
+                  notes.join(QStringLiteral("<br>")));
+  }
+  h += QStringLiteral("</table><p>%1</p>").arg(Escaped(w.bank));
+  if (!w.price.isEmpty())
+    h += QStringLiteral("<p><b>%1</b><br>%2</p>")
+             .arg(w.price.toHtmlEscaped(), Escaped(w.price_lines));
   return h;
+}
+
+QString TextOf(const AnswerWords& w) {
+  QStringList lines{QStringLiteral("能贷多少"), w.quota};
+  if (!w.binding.isEmpty()) lines << w.binding;
+  lines << w.rule << w.terms;
+  for (const LimitWords& l : w.limits) {
+    lines << QStringLiteral("%1：%2%3")
+                 .arg(l.name, l.value,
+                      l.binding ? QStringLiteral("  ") + QString::fromUtf8(afford::kBindingWords)
+                                : QString());
+    if (!l.basis.isEmpty()) lines << QStringLiteral("    ") + l.basis;
+    if (!l.missing.isEmpty()) lines << QStringLiteral("    ") + l.missing;
+    for (const SourceWords& s : l.sources)
+      lines << QStringLiteral("    来源：%1%2（%3）")
+                   .arg(s.title, s.url.isEmpty() ? QString() : QStringLiteral(" ") + s.url, s.date);
+  }
+  lines << w.bank;
+  if (!w.price.isEmpty()) lines << w.price << w.price_lines;
+  return lines.join(u'\n') + u'\n';
+}
+
+}  // namespace
+
+QString AffordDialog::AnswerHtml() const {
+  const afford::Rules rules(*answer_table_, answer_->rule, *household_);
+  return HtmlOf(WordsOf(*household_, *answer_, rules, today_));
+}
+
+QString AffordDialog::AnswerText() const {
+  if (!household_ || !answer_ || !answer_table_) return {};
+  const afford::Rules rules(*answer_table_, answer_->rule, *household_);
+  return TextOf(WordsOf(*household_, *answer_, rules, today_));
 }
 
 }  // namespace gjj

@@ -2,6 +2,8 @@
 // test: every limit with its figure and source, the binding one marked, the term limit and the
 // price. The fields fill a Household, each read by the household file's rule for it and the whole
 // checked by the file's own check, so a bad field breaks the rule a file would, said at the field.
+// The household goes to and comes from a household file (保存… / 打开…), the one `gjj-cli afford`
+// reads; the window keeps its size and the last household between openings.
 #pragma once
 
 #include <QDate>
@@ -20,9 +22,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QHideEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTextBrowser;
 
 namespace gjj {
@@ -41,6 +45,8 @@ class AffordDialog : public QDialog {
  public:
   AffordDialog(std::function<AffordRates()> rates, std::vector<DataLayer> quota_layers, QDate today,
                QWidget* parent = nullptr);
+  // Keeps the household of a window still open when the program ends.
+  ~AffordDialog() override;
 
   // Computes from the fields; false when a field or a table was rejected (said at the field).
   bool Compute();
@@ -49,10 +55,23 @@ class AffordDialog : public QDialog {
   void ReadQuotaTable();
   // The household of the last 计算 that got an answer.
   const std::optional<afford::Household>& household() const { return household_; }
+  // The answer on screen as text, as 复制 copies it ("" without one).
+  QString AnswerText() const;
+
+  // 保存… and 打开… without their file dialogs: false, with the file and the problem said above
+  // the answer, when the household was not written or read (the fields stay as they were).
+  bool SaveHouseholdTo(const QString& path);
+  bool OpenHouseholdFile(const QString& path);
+  // Who answers the file dialogs' question (tests): the path chosen, empty when cancelled.
+  using PathAsker = std::function<QString(bool saving, const QString& suggested)>;
+  void SetPathAsker(PathAsker ask) { ask_path_ = std::move(ask); }
 
  signals:
   // 生成贷款方案: the plan of the answer last computed.
   void planAsked(const plan::Plan& plan);
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QLineEdit* Line(const char* name, const QString& placeholder = {});
@@ -63,10 +82,20 @@ class AffordDialog : public QDialog {
   void ShowError(const afford::AffordError& error);
   void ClearMessages();
   void FillCities();
-  void FillBonuses();
+  // The city rule's bonuses as boxes, those ticked kept ticked; `claimed`, when given, are ticked
+  // instead, a tag the rule does not offer kept as a box of its own for 计算 to refuse.
+  void FillBonuses(const std::vector<std::string>* claimed = nullptr);
   // Greys the answer and disables 生成贷款方案 until the next 计算.
   void AnswerOutdated();
   std::variant<afford::Household, afford::AffordError> HouseholdFromFields() const;
+  // Shows `household` in the fields (its city is one the table offers).
+  void ShowHousehold(const afford::Household& household);
+  // Asks for a file and saves to or opens it.
+  void SaveHousehold();
+  void OpenHousehold();
+  // The window's size and its household (when the fields make one) for the next opening.
+  void KeepForNextOpening() const;
+  void RestoreFromLastOpening();
   QString AnswerHtml() const;
 
   std::function<AffordRates()> rates_;
@@ -114,6 +143,10 @@ class AffordDialog : public QDialog {
   QLabel* stale_note_ = nullptr;
   QTextBrowser* result_ = nullptr;
   QPushButton* make_plan_ = nullptr;
+  QPushButton* copy_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  PathAsker ask_path_;
+  QString file_;  // the household file last saved or opened
 
   std::optional<afford::Household> household_;
   std::optional<afford::Answer> answer_;

@@ -1,8 +1,10 @@
 #include "AffordWindowWording.h"
 
+#include "GroupedFen.h"
 #include "PlanNames.h"
 #include "gjj/afford/Afford.h"
 #include "gjj/afford/AffordFileWording.h"
+#include "gjj/afford/AffordWording.h"
 #include "gjj/afford/HouseholdFile.h"
 #include "gjj/plan/PlanLimits.h"
 #include "gjj/plan/PlanText.h"
@@ -37,6 +39,24 @@ QString ShownName(const std::string& name, int most) {
   const QString line = OneLineName(Text(name));
   if (line.size() <= most) return line;
   return line.left(most - 1) + QStringLiteral("…");
+}
+
+QString YuanText(plan::Fen fen) {
+  return GroupedFenText(fen) + QStringLiteral(" 元");
+}
+
+QString BonusCaption(const afford::QuotaTable& table, const afford::Bonus& bonus) {
+  const QString caption = ShownName(table.CaptionOf(bonus.tag));
+  if (bonus.percent)
+    return caption + QStringLiteral("（+%1%）").arg(Text(plan::FenText(*bonus.percent / 100)));
+  const auto& one = bonus.amount_single;
+  const auto& two = bonus.amount_family;
+  if (!one && !two) return caption + QStringLiteral("（数额未知）");
+  if (one && two && *one == *two) return caption + QStringLiteral("（+%1）").arg(YuanText(*one));
+  const auto worth = [](const std::optional<plan::Fen>& fen) {
+    return fen ? QStringLiteral("+") + YuanText(*fen) : Text(afford::kUnknownWords);
+  };
+  return caption + QStringLiteral("（一人 %1，两人 %2）").arg(worth(one), worth(two));
 }
 
 QString AffordWindowWording(const afford::AffordError& e) {

@@ -22,14 +22,6 @@ QString TrimZeros(QString text) {
 
 }  // namespace
 
-QString GroupedFenText(plan::Fen fen) {
-  QString text = QString::fromStdString(plan::FenText(fen));
-  const qsizetype point = text.indexOf(u'.');
-  const qsizetype first_digit = text.startsWith(u'-') ? 1 : 0;
-  for (qsizetype at = point - 3; at > first_digit; at -= 3) text.insert(at, u',');
-  return text;
-}
-
 QString MoneyText(plan::Fen fen, bool grouped) {
   return grouped ? GroupedFenText(fen) : QString::fromStdString(plan::FenText(fen));
 }

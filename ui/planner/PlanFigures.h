@@ -6,12 +6,11 @@
 #include <QString>
 #include <optional>
 
+#include "GroupedFen.h"  // GroupedFenText, the money text on screen
 #include "gjj/plan/PlanResult.h"
 
 namespace gjj {
 
-// 1084215 -> "10,842.15"; -5 -> "-0.05"; 0 -> "0.00".
-QString GroupedFenText(plan::Fen fen);
 // The money text for a place: grouped on screen, plain in copies and files.
 QString MoneyText(plan::Fen fen, bool grouped);
 QString DateQText(plan::Date date);

@@ -79,6 +79,24 @@ QString WindowWording(const plan::FieldError& error) {
       return QStringLiteral("计息方式须为按日计息或按月计息");
     case Rule::kBenchmark:
       return QStringLiteral("基准利率须为 5 年以上商业贷款基准利率");
+    // The account section's fields: the rule without the file's spelling of it.
+    case Rule::kWho:
+      return QStringLiteral("账户名不能为空");
+    case Rule::kAccountOn:
+      return no_such_day ? FileWords(error) : QStringLiteral("起算日须在 %1 之间").arg(Window());
+    case Rule::kOffsetFrom:
+      return no_such_day ? FileWords(error) : QStringLiteral("起始日须在 %1 之间").arg(Window());
+    case Rule::kMoneyOrZero:
+      return QStringLiteral("金额须不小于 0，") + MoneyLimit();
+    case Rule::kDepositShare:
+      return QStringLiteral("缴存比例须为 0 至 %1 的小数（如 0.12），最多四位小数")
+          .arg(QString::fromStdString(plan::FenText(rules::kMaxDepositShareE4 / 100)));
+    case Rule::kGrowth:
+      return QStringLiteral("年增长须为 0 至 1 的小数（如 0.05），最多四位小数");
+    case Rule::kDepositDay:
+      return QStringLiteral("缴存日须为 1 至 31，大于当月天数时为月末");
+    case Rule::kOffsetMonths:
+      return QStringLiteral("年冲至少选一个月份");
     case Rule::kConvertObject:
       return QStringLiteral("转换为 LPR 须选定参考利率和重定价日");
     case Rule::kBenchmarkTerm:
@@ -168,23 +186,15 @@ QString WindowWording(const plan::FieldError& error) {
     case Rule::kUrl:
     case Rule::kTitle:
     case Rule::kCannotCompute:
-    // The account section's fields say what the plan files say of the same keys.
+    // The rest of the accounts' rules are the file's structure: the file's words.
     case Rule::kAccounts:
     case Rule::kAccount:
-    case Rule::kWho:
-    case Rule::kAccountOn:
-    case Rule::kMoneyOrZero:
-    case Rule::kDepositShare:
-    case Rule::kGrowth:
-    case Rule::kDepositDay:
     case Rule::kRounding:
     case Rule::kOffset:
     case Rule::kMonthlyObject:
     case Rule::kYearlyObject:
     case Rule::kMonthlyMode:
     case Rule::kOffsetParts:
-    case Rule::kOffsetFrom:
-    case Rule::kOffsetMonths:
     case Rule::kInstallmentFirst:
     case Rule::kOffsetWithoutAccounts:
     case Rule::kNoDepositRate:

@@ -1,19 +1,28 @@
 // 能贷多少 on its own: the household its fields make, the words of every rule, a stale answer,
-// a quota table read again, and names from a user's table.
+// a quota table read again, names from a user's table, the bonuses' captions, the layout at the
+// smallest size, household files (read back by the built gjj-cli) and what is kept between
+// openings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <nlohmann/json.hpp>
 
 #include "AffordDialog.h"
 #include "AffordWindowWording.h"
+#include "PlannerStyle.h"
 #include "gjj/afford/AffordFileWording.h"
+#include "gjj/plan/PlanText.h"
 #include "gjj/planfile/PlanFile.h"
 #include "ui_test_support.h"
 
@@ -65,19 +74,67 @@ class AffordDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    // What the window keeps between openings goes to a folder of the test's own.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("settings"));
     quota_ = dir_.filePath(QStringLiteral("quota.json")).toStdString();
     WriteQuota(kQuota);
     rates_ = std::get<plan::RateTable>(plan::ReadRateFile(kRates));
-    dialog_ = std::make_unique<AffordDialog>(
+    dialog_ = NewDialog();
+  }
+  void TearDown() override { QSettings::setDefaultFormat(QSettings::NativeFormat); }
+  std::unique_ptr<AffordDialog> NewDialog() {
+    auto dialog = std::make_unique<AffordDialog>(
         [this] {
           return AffordRates{&rates_, QString()};
         },
         std::vector<DataLayer>{{quota_, false, LayerKind::kGiven}}, QDate(2024, 6, 1));
+    dialog->SetPathAsker([this](bool saving, const QString& suggested) {
+      asked_.push_back({saving, suggested});
+      return answer_path_;
+    });
+    return dialog;
   }
-  void WriteQuota(const std::string& text) {
-    QFile file(QString::fromStdString(quota_));
+  void WriteQuota(const std::string& text) { WriteText(QString::fromStdString(quota_), text); }
+  static void WriteText(const QString& path, const std::string& text) {
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.data(), static_cast<qint64>(text.size()));
+  }
+  static std::string ReadText(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll().toStdString();
+  }
+  // Every field of kHousehold, as a user types it.
+  void TypeAll() {
+    TypeOne();
+    Find<QComboBox>(dialog_.get(), "Home")->setCurrentIndex(1);
+    Find<QCheckBox>(dialog_.get(), "TwoBorrowers")->setChecked(true);
+    Type("Balance1", "100000.50");
+    Type("Birth2", "1992-11");
+    Find<QComboBox>(dialog_.get(), "Category2")->setCurrentIndex(2);
+    Type("Income2", "12000");
+    Type("Base2", "9000");
+    Type("Balance2", "30000");
+    Type("ContributionMonths2", "14");
+    Type("Debts", "1500");
+    Type("Cash", "900000");
+    Type("Price", "2600000");
+    Type("Area", "89.5");
+    Find<QCheckBox>(dialog_.get(), "Bonus_multi_child")->setChecked(true);
+    Type("LoanMonths", "300");
+    Find<QComboBox>(dialog_.get(), "Method")->setCurrentIndex(1);
+    Find<QComboBox>(dialog_.get(), "ProvidentRate")->setCurrentIndex(1);
+    Find<QComboBox>(dialog_.get(), "Lpr")->setCurrentIndex(1);
+    Type("SpreadBp", "-45.5");
+    Find<QComboBox>(dialog_.get(), "Reprice")->setCurrentIndex(1);
+    Type("Set", "capacity.ratio=0.45, multiple=12");
+  }
+  // The household the fields make now (computed), or nullopt.
+  std::optional<afford::Household> Computed() {
+    if (!Compute()) return std::nullopt;
+    return dialog_->household();
   }
   void Type(const char* field, const char* text) {
     Find<QLineEdit>(dialog_.get(), field)->setText(QString::fromUtf8(text));
@@ -104,33 +161,14 @@ class AffordDialogTest : public ::testing::Test {
   std::string quota_;
   plan::RateTable rates_;
   std::unique_ptr<AffordDialog> dialog_;
+  QString answer_path_;                          // what the file dialogs answer
+  std::vector<std::pair<bool, QString>> asked_;  // saving?, the path suggested
 };
 
 // The household the fields make is the file's with the same values: written by the household
 // writer and read back, it is the same again.
 TEST_F(AffordDialogTest, TheFieldsMakeTheHouseholdTheFileGives) {
-  TypeOne();
-  Find<QComboBox>(dialog_.get(), "Home")->setCurrentIndex(1);
-  Find<QCheckBox>(dialog_.get(), "TwoBorrowers")->setChecked(true);
-  Type("Balance1", "100000.50");
-  Type("Birth2", "1992-11");
-  Find<QComboBox>(dialog_.get(), "Category2")->setCurrentIndex(2);
-  Type("Income2", "12000");
-  Type("Base2", "9000");
-  Type("Balance2", "30000");
-  Type("ContributionMonths2", "14");
-  Type("Debts", "1500");
-  Type("Cash", "900000");
-  Type("Price", "2600000");
-  Type("Area", "89.5");
-  Find<QCheckBox>(dialog_.get(), "Bonus_multi_child")->setChecked(true);
-  Type("LoanMonths", "300");
-  Find<QComboBox>(dialog_.get(), "Method")->setCurrentIndex(1);
-  Find<QComboBox>(dialog_.get(), "ProvidentRate")->setCurrentIndex(1);
-  Find<QComboBox>(dialog_.get(), "Lpr")->setCurrentIndex(1);
-  Type("SpreadBp", "-45.5");
-  Find<QComboBox>(dialog_.get(), "Reprice")->setCurrentIndex(1);
-  Type("Set", "capacity.ratio=0.45, multiple=12");
+  TypeAll();
   ASSERT_TRUE(Compute()) << Message("AffordMessage").toStdString();
   ASSERT_TRUE(dialog_->household());
   const afford::Household& typed = *dialog_->household();
@@ -231,6 +269,261 @@ TEST_F(AffordDialogTest, CityNamesFromAUsersTableAreOneShortLine) {
   city->setCurrentIndex(1);
   ASSERT_TRUE(Compute()) << Message("CityMessage").toStdString();
   EXPECT_EQ(dialog_->household()->city, wide.toStdString());
+}
+
+// Each box shows the bonus by the table's caption with what it adds; the tag, which files and
+// 规则值 use, is its tooltip. A file's claim the rule does not offer stays ticked for 计算 to
+// refuse, rather than being dropped.
+TEST_F(AffordDialogTest, BonusBoxesShowTheirCaptionsAndAClaimTheRuleLacksStays) {
+  const auto table = std::get<afford::QuotaTable>(afford::ReadQuotaFile(kQuota));
+  const afford::Bonus& bonus = table.cities[0].rules[0].bonuses[0];
+  TypeOne();
+  auto* box = Find<QCheckBox>(dialog_.get(), "Bonus_multi_child");
+  EXPECT_EQ(box->text(), BonusCaption(table, bonus));
+  EXPECT_EQ(box->text(),
+            QString::fromStdString(table.CaptionOf("multi_child")) + QStringLiteral("（+50.00%）"));
+  EXPECT_TRUE(box->toolTip().contains(QStringLiteral("multi_child")));
+
+  std::string claims = kHousehold;
+  claims.replace(claims.find(R"(["multi_child"])"), 15, R"(["multi_child", "green"])");
+  const QString path = dir_.filePath(QStringLiteral("claims.json"));
+  WriteText(path, claims);
+  ASSERT_TRUE(dialog_->OpenHouseholdFile(path)) << Message("AffordMessage").toStdString();
+  auto* green = Find<QCheckBox>(dialog_.get(), "Bonus_green");
+  EXPECT_TRUE(green->isChecked());
+  EXPECT_TRUE(green->text().endsWith(QStringLiteral("（此规则没有）")));
+  EXPECT_FALSE(Compute());
+  EXPECT_EQ(Message("BonusesMessage"), QStringLiteral("放款日适用的城市规则没有加成 “green”"));
+}
+
+TEST(AffordWindowWording, ABonusReadsAsItsCaptionAndWhatItAdds) {
+  afford::QuotaTable table;
+  table.captions = {{"multi_child", "多子女家庭"}, {"green", "绿色建筑"}};
+  const auto bonus = [](const char* tag, std::optional<afford::Ratio> percent,
+                        std::optional<plan::Fen> one, std::optional<plan::Fen> two) {
+    return afford::Bonus{tag, percent, one, two};
+  };
+  const std::pair<afford::Bonus, const char*> cases[] = {
+      {bonus("multi_child", 400'000, {}, {}), "多子女家庭（+40.00%）"},
+      {bonus("green", {}, 10'000'000, 10'000'000), "绿色建筑（+100,000.00 元）"},
+      {bonus("green", {}, 5'000'000, 10'000'000),
+       "绿色建筑（一人 +50,000.00 元，两人 +100,000.00 元）"},
+      {bonus("green", {}, {}, 10'000'000), "绿色建筑（一人 未知，两人 +100,000.00 元）"},
+      {bonus("green", {}, {}, {}), "绿色建筑（数额未知）"},
+      // A tag the table gives no caption reads as itself.
+      {bonus("first_home", 250'000, {}, {}), "first_home（+25.00%）"},
+  };
+  for (const auto& [b, words] : cases)
+    EXPECT_EQ(BonusCaption(table, b), QString::fromUtf8(words)) << words;
+}
+
+// What of `widget` is on screen, in `window`'s coordinates: its rectangle clipped by each widget
+// it lies in (a scrolled-away field is not on screen).
+QRect OnScreen(const QWidget* widget, const QWidget* window) {
+  QRect rect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  for (const QWidget* up = widget->parentWidget(); up != nullptr && up != window;
+       up = up->parentWidget())
+    rect &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+  return rect;
+}
+
+bool IsControl(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+         qobject_cast<const QTextBrowser*>(w);
+}
+
+// At the smallest size the window takes, and at a roomy one, with a long message under every
+// field and above the answer: no control a user sees covers another, and each message has the
+// height its wrapped lines need.
+TEST_F(AffordDialogTest, NoControlCoversAnotherAtTheSmallestSizeWithEveryMessageShown) {
+  TypeOne();
+  Find<QCheckBox>(dialog_.get(), "TwoBorrowers")->setChecked(true);
+  dialog_->show();
+  const QString long_message =
+      QStringLiteral("请按“年-月”填写出生年月，如 1990-05（1900 至 2100 年）；") +
+      AffordWindowWording({.rule = afford::Rule::kSetUnknown, .text = std::string(30, 'x')});
+  int messages = 0;
+  for (QLabel* label : dialog_->findChildren<QLabel*>())
+    if (label->objectName().endsWith(QStringLiteral("Message")) ||
+        label->objectName() == QStringLiteral("AffordStaleNote")) {
+      ShowPlannerMessage(*label, nullptr, long_message);
+      ++messages;
+    }
+  ASSERT_GT(messages, 20);
+  for (const QSize size : {QSize(1, 1), QSize(1100, 700)}) {
+    dialog_->resize(size);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    SCOPED_TRACE(testing::Message() << dialog_->width() << "×" << dialog_->height());
+    EXPECT_GT(dialog_->width(), 300);
+    EXPECT_GT(dialog_->height(), 200);
+    std::vector<std::pair<const QWidget*, QRect>> shown;
+    for (QWidget* w : dialog_->findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(dialog_.get()) || !IsControl(w)) continue;
+      bool inner = false;
+      for (QWidget* up = w->parentWidget(); up != nullptr && up != dialog_.get();
+           up = up->parentWidget())
+        inner = inner || IsControl(up);
+      if (inner) continue;  // a list box's own parts
+      if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->wordWrap()) {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << label->objectName().toStdString();
+      }
+      if (const QRect rect = OnScreen(w, dialog_.get()); !rect.isEmpty())
+        shown.push_back({w, rect});
+    }
+    ASSERT_GT(shown.size(), size.width() > 1 ? 40u : 10u);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+            << shown[i].first->objectName().toStdString() << " ("
+            << shown[i].first->metaObject()->className() << ") covers "
+            << shown[j].first->objectName().toStdString() << " ("
+            << shown[j].first->metaObject()->className() << ")";
+  }
+}
+
+// The answer copied is the answer in words, money as the planner shows it; an answer greyed by
+// an edit is not offered.
+TEST_F(AffordDialogTest, TheAnswerIsCopiedAsWordsWithGroupedMoney) {
+  TypeOne();
+  auto* copy = Find<QPushButton>(dialog_.get(), "CopyAnswer");
+  EXPECT_FALSE(copy->isEnabled());
+  ASSERT_TRUE(Compute());
+  ASSERT_TRUE(copy->isEnabled());
+  QGuiApplication::clipboard()->clear();
+  copy->click();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(copied, dialog_->AnswerText());
+  // 甲's single first-home cap binds; the balance limit is 100,000 × 16.
+  for (const char* line : {"公积金可贷额度：600,000.00 元", "受限于：城市上限",
+                           "城市上限：600,000.00 元  ← 最低", "账户余额倍数：1,600,000.00 元"})
+    EXPECT_TRUE(copied.contains(QString::fromUtf8(line))) << line << "\n" << copied.toStdString();
+  const QString shown = Find<QTextBrowser>(dialog_.get(), "AffordResult")->toPlainText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("600,000.00 元"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("600000.00"))) << shown.toStdString();
+  Type("Income1", "31000");
+  SendKey(Find<QLineEdit>(dialog_.get(), "Income1"), Qt::Key_Backspace);
+  EXPECT_FALSE(copy->isEnabled());
+}
+
+// 保存… writes the household file gjj-cli afford reads, to the same figures; 打开… in a new window
+// shows the same household again.
+TEST_F(AffordDialogTest, AHouseholdSavedIsTheOneGjjCliAffordReads) {
+  TypeAll();
+  ASSERT_TRUE(Compute()) << Message("AffordMessage").toStdString();
+  const afford::Household typed = *dialog_->household();
+  answer_path_ = dir_.filePath(QStringLiteral("家庭.json"));
+  Find<QPushButton>(dialog_.get(), "SaveHousehold")->click();
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_TRUE(asked_[0].first);
+  EXPECT_TRUE(asked_[0].second.endsWith(QStringLiteral("家庭资料.json")));
+  EXPECT_TRUE(Message("AffordMessage").isEmpty()) << Message("AffordMessage").toStdString();
+  const auto read = afford::ReadHouseholdFile(ReadText(answer_path_));
+  ASSERT_TRUE(std::holds_alternative<afford::Household>(read));
+  EXPECT_EQ(std::get<afford::Household>(read), typed);
+
+  const QString rates = dir_.filePath(QStringLiteral("rates.json"));
+  WriteText(rates, kRates);
+  QProcess cli;
+  cli.start(QStringLiteral(GJJ_TEST_CLI_PATH),
+            {QStringLiteral("afford"), answer_path_, QStringLiteral("--quota"),
+             QString::fromStdString(quota_), QStringLiteral("--rates"), rates,
+             QStringLiteral("--format"), QStringLiteral("json")});
+  ASSERT_TRUE(cli.waitForFinished(30000));
+  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  const auto json = nlohmann::json::parse(cli.readAllStandardOutput().toStdString());
+  const auto quota = json["quota"]["amount"].get<std::string>();
+  const auto price = json["price"]["price"].get<std::string>();
+  const QString answer = dialog_->AnswerText();
+  for (const std::string& figure : {quota, price}) {
+    const auto fen = plan::ParseScaled(figure, 2);
+    ASSERT_TRUE(fen) << figure;
+    EXPECT_TRUE(answer.contains(YuanText(*fen))) << figure << "\n" << answer.toStdString();
+  }
+
+  auto again = NewDialog();
+  dialog_.swap(again);
+  ASSERT_TRUE(dialog_->OpenHouseholdFile(answer_path_)) << Message("AffordMessage").toStdString();
+  EXPECT_TRUE(dialog_->windowTitle().contains(QStringLiteral("家庭.json")));
+  EXPECT_EQ(Computed(), typed);
+}
+
+// A file that cannot be read, is no household, or names a city the table lacks is refused with
+// the file and the problem; the fields stay as they were. A save that fails, or is refused for a
+// bad field, leaves the old file as it was.
+TEST_F(AffordDialogTest, ABadFileIsSaidWithItsNameAndChangesNothing) {
+  TypeAll();
+  const auto before = Computed();
+  ASSERT_TRUE(before);
+  std::string birth = kHousehold;
+  birth.replace(birth.find("1990-05"), 7, "1990-13");
+  std::string city = kHousehold;
+  city.replace(city.find("\"甲\""), 5, "\"丙\"");
+  struct Case {
+    const char* name;
+    std::string text;  // none: not written
+    const char* words;
+  };
+  const Case cases[] = {
+      {"none.json", {}, "文件不存在"},
+      {"garbage.json", "garbage{", "无法打开"},
+      {"birth.json", birth, "其中 borrowers[0].birth 有误：1990-13 不存在"},
+      {"city.json", city, "其中 city 有误：额度规则表中没有城市 “丙”"},
+      {"plan.json", R"({"format": "gjj-plan", "version": 1})", "无法打开"},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir_.filePath(QString::fromLatin1(c.name));
+    if (!c.text.empty()) WriteText(path, c.text);
+    EXPECT_FALSE(dialog_->OpenHouseholdFile(path)) << c.name;
+    const QString said = Message("AffordMessage");
+    EXPECT_TRUE(said.contains(path)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.words))) << said.toStdString();
+    EXPECT_EQ(Computed(), before) << c.name;
+  }
+  EXPECT_FALSE(dialog_->OpenHouseholdFile(dir_.path()));  // a folder
+  EXPECT_EQ(Computed(), before);
+
+  const QString kept = dir_.filePath(QStringLiteral("kept.json"));
+  WriteText(kept, "old");
+  Type("Income1", "三万");
+  EXPECT_FALSE(dialog_->SaveHouseholdTo(kept));
+  EXPECT_FALSE(Message("Income1Message").isEmpty());
+  EXPECT_TRUE(Message("AffordMessage").contains(kept));
+  EXPECT_EQ(ReadText(kept), "old");
+  Type("Income1", "30000");
+  const QString nowhere = dir_.filePath(QStringLiteral("no-such-folder/h.json"));
+  EXPECT_FALSE(dialog_->SaveHouseholdTo(nowhere));
+  EXPECT_TRUE(Message("AffordMessage").contains(nowhere)) << Message("AffordMessage").toStdString();
+}
+
+// Closed and opened again (here: a new window, as after a restart), the window has its size and
+// the household last in its fields.
+TEST_F(AffordDialogTest, TheSizeAndTheLastHouseholdAreKeptBetweenOpenings) {
+  TypeAll();
+  const auto typed = Computed();
+  ASSERT_TRUE(typed);
+  dialog_->show();
+  dialog_->resize(720, 520);
+  Type("Cash", "950000");  // typed after the last 计算, kept as well
+  dialog_->close();
+  auto again = NewDialog();
+  dialog_.swap(again);
+  // A window of its own with its title, not a box over the planner.
+  EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("能贷多少"));
+  EXPECT_TRUE(dialog_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(dialog_->size(), QSize(720, 520));
+  afford::Household expected = *typed;
+  expected.cash = 95'000'000;
+  EXPECT_EQ(Computed(), expected);
+
+  // A kept household whose city a later table lacks is not shown half: the fields start empty.
+  std::string other = kQuota;
+  other.replace(other.find("\"甲\""), 5, "\"乙\"");
+  WriteQuota(other);
+  dialog_->close();
+  auto later = NewDialog();
+  EXPECT_TRUE(Find<QLineEdit>(later.get(), "Birth1")->text().isEmpty());
 }
 
 // Each rule has window words that carry its values; text from a user's file in them is cleaned.

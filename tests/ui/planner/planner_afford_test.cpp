@@ -79,13 +79,14 @@ TEST_F(PlannerAfford, ShowsTheLimitsTheBindingOneAndItsSource) {
   Find<QCheckBox>(dialog, "Bonus_multi_child");
   Find<QPushButton>(dialog, "Compute")->click();
   const QString shown = Find<QTextBrowser>(dialog, "AffordResult")->toPlainText();
-  EXPECT_TRUE(shown.contains(QStringLiteral("公积金可贷额度：600000.00 元")))
+  EXPECT_TRUE(shown.contains(QStringLiteral("公积金可贷额度：600,000.00 元")))
       << shown.toStdString();
   // The cap binds, with its source; the balance limit (100,000 × 16) does not.
+  EXPECT_TRUE(shown.contains(QStringLiteral("受限于：城市上限"))) << shown.toStdString();
   EXPECT_TRUE(
-      shown.contains(QRegularExpression(QStringLiteral("城市上限\\s*600000.00 元\\s*← 最低"))))
+      shown.contains(QRegularExpression(QStringLiteral("城市上限\\s*600,000.00 元\\s*← 最低"))))
       << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("1600000.00 元\\s*[^←\\s]"))))
+  EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("1,600,000.00 元\\s*[^←\\s]"))))
       << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("甲市上限通知（发布于 2023-12-20）")));
   EXPECT_TRUE(shown.contains(QStringLiteral("估算，不是审批结果")));
