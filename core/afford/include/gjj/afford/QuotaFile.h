@@ -184,13 +184,13 @@ struct DeedTaxBand {
 
 struct Bonus {
   std::string tag;
-  std::optional<Date> last_day{};    // the last day it applies (version 2)
-  std::optional<plan::Home> home{};  // the only home it applies to (version 2)
-  bool by_amount = false;            // the rule gives an amount (amount stacking), else a percent
+  bool by_amount = false;        // the rule gives an amount (amount stacking), else a percent
   std::optional<Ratio> percent;  // additive and multiplicative stacking; nullopt: null (unknown)
   // amount stacking: one amount, or one per household kind; nullopt: null (unknown)
   std::optional<Fen> amount_single;
   std::optional<Fen> amount_family;
+  std::optional<Date> last_day{};    // the last day it applies (version 2)
+  std::optional<plan::Home> home{};  // the only home it applies to (version 2)
 };
 
 struct Source {
