@@ -158,8 +158,12 @@ QString AffordWindowWording(const afford::AffordError& e) {
       return QStringLiteral("放款日 %1 早于 “%2” 的第一条规则（%3）")
           .arg(Date(e.date), ShownName(e.text), Date(e.other_date));
     case Rule::kPastRetirement:
+      if (e.limit > 0)
+        return QStringLiteral("借款人在放款日已满贷款到期年龄 %1 岁，不能再贷款").arg(e.limit);
       return QStringLiteral("主借款人在放款日已超过退休年龄加 %1 年，不能再贷款").arg(e.number);
     case Rule::kBonusNotInRule:
+      if (e.date)
+        return QStringLiteral("加成 “%1” 已于 %2 结束").arg(ShownName(e.text), Date(e.date));
       return QStringLiteral("放款日适用的城市规则没有加成 “%1”").arg(ShownName(e.text));
     case Rule::kTermOverLimit:
       return QStringLiteral("期限 %1 个月超过上限 %2 个月").arg(e.number).arg(e.limit);

@@ -551,8 +551,10 @@ TEST(AffordWindowWording, EveryRuleIsWordedWithItsValues) {
       case Rule::kBonusRepeated:
       case Rule::kSetUnknown:
       case Rule::kNoSuchCity:
-      case Rule::kBonusNotInRule:
         EXPECT_TRUE(words.contains(QStringLiteral("标记"))) << r << words.toStdString();
+        break;
+      case Rule::kBonusNotInRule:  // with a date: the bonus ended that day
+        EXPECT_EQ(words, QStringLiteral("加成 “标记” 已于 2026-01-20 结束"));
         break;
       case Rule::kBeforeFirstRule:
         EXPECT_EQ(words,
@@ -564,13 +566,17 @@ TEST(AffordWindowWording, EveryRuleIsWordedWithItsValues) {
       case Rule::kSetValue:
         EXPECT_EQ(words, QStringLiteral("规则值 dti 须为 0 至 50 的整数（年）"));
         break;
-      case Rule::kPastRetirement:
-        EXPECT_TRUE(words.contains(QStringLiteral(" 7 年"))) << words.toStdString();
+      case Rule::kPastRetirement:  // a fixed maturity age (limit) when the rule gives one
+        EXPECT_EQ(words, QStringLiteral("借款人在放款日已满贷款到期年龄 321 岁，不能再贷款"));
         break;
       default:
         break;
     }
   }
+  EXPECT_EQ(AffordWindowWording({.rule = Rule::kPastRetirement, .number = 5}),
+            QStringLiteral("主借款人在放款日已超过退休年龄加 5 年，不能再贷款"));
+  EXPECT_EQ(AffordWindowWording({.rule = Rule::kBonusNotInRule, .text = "绿色建筑"}),
+            QStringLiteral("放款日适用的城市规则没有加成 “绿色建筑”"));
   const std::string hostile = std::string(200, 'X') + "\u202E\a";
   const QString said = AffordWindowWording({.rule = afford::Rule::kNoSuchCity, .text = hostile});
   EXPECT_FALSE(said.contains(QChar(0x202E)));
