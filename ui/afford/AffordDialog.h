@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QStackedWidget;
 class QTextBrowser;
 
 namespace gjj {
@@ -134,6 +135,10 @@ class AffordDialog : public QDialog {
   QLineEdit* months_ = nullptr;
   QComboBox* method_ = nullptr;
   QComboBox* provident_ = nullptr;
+  // The commercial part's rate: the LPR with a spread, or a fixed rate, each on its own page.
+  QComboBox* commercial_model_ = nullptr;
+  QStackedWidget* commercial_pages_ = nullptr;
+  QLineEdit* fixed_ = nullptr;
   LprChoices* lpr_choices_ = nullptr;  // the commercial part's tenor and repricing day
   QComboBox* lpr_ = nullptr;
   QLineEdit* spread_ = nullptr;
