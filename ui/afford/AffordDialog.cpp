@@ -616,7 +616,11 @@ void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
     box->setToolTip(QStringLiteral("规则中的标签：") + ShownName(tag));
     box->setAccessibleDescription(QStringLiteral("按城市规则申请的可贷额度加成"));
     bonuses_->layout()->addWidget(box);
-    connect(box, &QCheckBox::toggled, this, [this] { AnswerOutdated(); });
+    connect(box, &QCheckBox::toggled, this, [this, tag](bool on) {
+      if (on && std::find(claim_order_.begin(), claim_order_.end(), tag) == claim_order_.end())
+        claim_order_.push_back(tag);
+      AnswerOutdated();
+    });
     bonus_boxes_.push_back(box);
   };
   if (rule != nullptr)
@@ -677,6 +681,12 @@ std::variant<afford::Household, AffordError> AffordDialog::HouseholdFromFields()
     h.area = Typed<afford::Area>(area_, PathOf({"area"}), afford::AreaFromText, error);
   for (const QCheckBox* box : bonus_boxes_)
     if (box->isChecked()) h.bonuses.push_back(box->property("tag").toString().toStdString());
+  const auto claimed_at = [&](const std::string& tag) {
+    return std::find(claim_order_.begin(), claim_order_.end(), tag) - claim_order_.begin();
+  };
+  std::stable_sort(
+      h.bonuses.begin(), h.bonuses.end(),
+      [&](const std::string& a, const std::string& b) { return claimed_at(a) < claimed_at(b); });
   h.start = Typed<plan::Date>(start_, PathOf({"loan", "start"}), afford::StartFromText, error)
                 .value_or(h.start);
   if (filled(months_))
@@ -812,6 +822,7 @@ void AffordDialog::ShowHousehold(const afford::Household& h) {
   QStringList entries;
   for (const auto& [key, value] : h.set) entries << SetEntryText(key, value);
   set_->setText(entries.join(QStringLiteral("; ")));
+  claim_order_ = h.bonuses;
   FillBonuses(&h.bonuses);
   AnswerOutdated();
 }

@@ -131,6 +131,9 @@ class AffordDialog : public QDialog {
   QLineEdit* area_ = nullptr;
   QWidget* bonuses_ = nullptr;
   std::vector<QCheckBox*> bonus_boxes_;
+  // The bonuses in the order they were claimed (a file's order, then as ticked): the household
+  // lists its claims so, whatever the order of the boxes.
+  std::vector<std::string> claim_order_;
   QLineEdit* start_ = nullptr;
   QLineEdit* months_ = nullptr;
   QComboBox* method_ = nullptr;
