@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -382,11 +383,21 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   commercial_row->addStretch(1);
   loan_form->addRow(RowLabel(QStringLiteral("商业贷款：")), commercial_row);
   loan_form->addRow(QString(), commercial_pages_);
-  set_ = Line("Set", QStringLiteral("可不填；表中未知的规则值，如 capacity.ratio=0.4"));
+  // A few lines, one entry a line as a household is shown; a list may wrap within its line.
+  set_ = new QPlainTextEdit(this);
+  set_->setObjectName(QStringLiteral("Set"));
+  set_->setPlaceholderText(
+      QStringLiteral("可不填；表中未知的规则值，一行一项，如 capacity.ratio=0.4"));
   set_->setToolTip(QStringLiteral(
-      "每项写作 路径=值，以空格、逗号或分号分开；列表和按人数的金额照家庭资料文件的写法，"
-      "如 coefficients=[[0, \"0.5\"], [12, \"1\"]]; "
+      "每项写作 路径=值，一行一项（或以空格、逗号、分号分开）；列表和按人数的金额照家庭资料文件的"
+      "写法，如 coefficients=[[0, \"0.5\"], [12, \"1\"]]、"
       "bonuses.green={\"single\": \"100000\", \"family\": \"200000\"}"));
+  set_->setTabChangesFocus(true);
+  // Four whole lines (QPlainTextEdit's first line sits a little lower than the margin says).
+  const QFontMetrics lines(set_->font());
+  set_->setFixedHeight(lines.lineSpacing() * 4 + lines.descent() + 2 * set_->frameWidth() +
+                       static_cast<int>(2 * set_->document()->documentMargin()));
+  connect(set_, &QPlainTextEdit::textChanged, this, [this] { AnswerOutdated(); });
   loan_form->addRow(RowLabel(QStringLiteral("规则值：")), AtField(set_, PathOf({"set"})));
   inputs->addWidget(loan);
   inputs->addStretch();
@@ -703,7 +714,7 @@ std::variant<afford::Household, AffordError> AffordDialog::HouseholdFromFields()
         lpr_choices_->Rate(Typed<std::int64_t>(spread_, PathOf({"loan", "commercial", "spread_bp"}),
                                                afford::SpreadFromText, error)
                                .value_or(0));
-  for (auto& [key, value] : SetEntries(set_->text())) {
+  for (auto& [key, value] : SetEntries(set_->toPlainText())) {
     if (h.set.contains(key) && !error)
       error = AffordError{
           .rule = Rule::kDuplicateKey, .path = afford::Child(PathOf({"set"}), key), .text = key};
@@ -821,7 +832,7 @@ void AffordDialog::ShowHousehold(const afford::Household& h) {
   spread_->setText(Typable(h.commercial.spread_e4));
   QStringList entries;
   for (const auto& [key, value] : h.set) entries << SetEntryText(key, value);
-  set_->setText(entries.join(QStringLiteral("; ")));
+  set_->setPlainText(entries.join(u'\n'));
   claim_order_ = h.bonuses;
   FillBonuses(&h.bonuses);
   AnswerOutdated();

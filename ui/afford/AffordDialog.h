@@ -25,6 +25,7 @@ class QComboBox;
 class QHideEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -146,7 +147,7 @@ class AffordDialog : public QDialog {
   QComboBox* lpr_ = nullptr;
   QLineEdit* spread_ = nullptr;
   QComboBox* reprice_ = nullptr;
-  QLineEdit* set_ = nullptr;
+  QPlainTextEdit* set_ = nullptr;
   QLabel* message_ = nullptr;
   QLabel* stale_note_ = nullptr;
   QTextBrowser* result_ = nullptr;

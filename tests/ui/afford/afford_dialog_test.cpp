@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -136,8 +137,18 @@ class AffordDialogTest : public ::testing::Test {
     if (!Compute()) return std::nullopt;
     return dialog_->household();
   }
-  void Type(const char* field, const char* text) {
-    Find<QLineEdit>(dialog_.get(), field)->setText(QString::fromUtf8(text));
+  // A field's text: a line, or the lines of 规则值.
+  void Type(const char* field, const char* text) { Type(field, QString::fromUtf8(text)); }
+  void Type(const char* field, const QString& text) {
+    if (auto* lines = dialog_->findChild<QPlainTextEdit*>(QString::fromLatin1(field)))
+      lines->setPlainText(text);
+    else
+      Find<QLineEdit>(dialog_.get(), field)->setText(text);
+  }
+  QString Typed(const char* field) {
+    if (auto* lines = dialog_->findChild<QPlainTextEdit*>(QString::fromLatin1(field)))
+      return lines->toPlainText();
+    return Find<QLineEdit>(dialog_.get(), field)->text();
   }
   // The one borrower of the simplest household that gets an answer.
   void TypeOne() {
@@ -231,12 +242,11 @@ TEST_F(AffordDialogTest, ABadFieldIsSaidUnderItInTheWindowsWords) {
   };
   TypeOne();
   for (const Case& c : cases) {
-    auto* field = Find<QLineEdit>(dialog_.get(), c.field);
-    const QString before = field->text();
-    field->setText(QString::fromUtf8(c.text));
+    const QString before = Typed(c.field);
+    Type(c.field, c.text);
     EXPECT_FALSE(Compute()) << c.field;
     EXPECT_EQ(Message((std::string(c.field) + "Message").c_str()), QString::fromUtf8(c.words));
-    field->setText(before);
+    Type(c.field, before);
   }
   EXPECT_TRUE(Compute());
 }
@@ -362,9 +372,9 @@ QRect OnScreen(const QWidget* widget, const QWidget* window) {
 }
 
 bool IsControl(const QWidget* w) {
-  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-         qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
-         qobject_cast<const QTextBrowser*>(w);
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         qobject_cast<const QLabel*>(w) || qobject_cast<const QTextBrowser*>(w);
 }
 
 // At the smallest size the window takes, and at a roomy one, with a long message under every
@@ -586,6 +596,8 @@ TEST_F(AffordDialogTest, RuleValuesAreTypedAsPathEqualsValue) {
        {{"coefficients", R"([[0, "0.5"], [12, "1"]])"}, {"multiple", "16"}}},
       {R"(bonuses.green={"family": "200000", "single": "100000"},dti=0.5)",
        {{"bonuses.green", R"({"single": "100000.00", "family": "200000.00"})"}, {"dti", "0.5"}}},
+      {"multiple=16\ncoefficients = [[0, \"0.5\"],\n  [12, \"1\"]]\n",
+       {{"multiple", "16"}, {"coefficients", R"([[0, "0.5"], [12, "1"]])"}}},
       {R"("bonuses.roof, green"=0.2 "bonuses.a=\"b\""=100)",
        {{"bonuses.roof, green", "0.2"}, {"bonuses.a=\"b\"", "100"}}},
   };
@@ -601,8 +613,7 @@ TEST_F(AffordDialogTest, RuleValuesAreTypedAsPathEqualsValue) {
     // Shown again from the file, the field gives the same entries.
     ASSERT_TRUE(dialog_->OpenHouseholdFile(path));
     ASSERT_TRUE(dialog_->SaveHouseholdTo(path)) << Message("SetMessage").toStdString();
-    EXPECT_EQ(FileHousehold(path), saved)
-        << Find<QLineEdit>(dialog_.get(), "Set")->text().toStdString();
+    EXPECT_EQ(FileHousehold(path), saved) << Typed("Set").toStdString();
   }
 }
 
