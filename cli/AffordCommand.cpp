@@ -58,9 +58,8 @@ struct Report {
     std::string out = "能贷多少（" + std::string(kEstimate) + "）\n";
     out += "适用规则：" + RuleText() + "\n";
     const Fen quota = answer.quota.amount.value_or(0);
-    out += "期限上限：" + std::to_string(answer.term_limit) + " 个月（退休年龄 " +
-           afford::MonthsText(answer.retirement_months) + "，放款时 " +
-           afford::MonthsText(answer.age_months) + "）\n";
+    out += "期限上限：" + std::to_string(answer.term_limit) + " 个月（" +
+           afford::TermBasisText(answer) + "）\n";
     out += "贷款期限：" + std::to_string(answer.months) + " 个月；公积金利率 " +
            plan::RateText(answer.provident_rate) + "%，商业贷款利率 " +
            plan::RateText(answer.commercial_rate) + "%\n";
@@ -121,7 +120,14 @@ struct Report {
     out += ",\"rule_effective\":" +
            (answer.rule ? JsonString(plan::DateText(answer.rule->effective)) : "null");
     out += ",\"term_limit_months\":" + std::to_string(answer.term_limit);
+    out += ",\"rule_ended\":" + (answer.ended_rule && answer.ended_rule->last_day
+                                     ? JsonString(plan::DateText(*answer.ended_rule->last_day))
+                                     : "null");
+    out += ",\"term_borrower\":" + std::to_string(answer.term_borrower);
     out += ",\"retirement_months\":" + std::to_string(answer.retirement_months);
+    out += ",\"maturity_age\":" +
+           (answer.maturity_age ? std::to_string(*answer.maturity_age) : "null");
+    out += ",\"maturity_months\":" + std::to_string(answer.maturity_months);
     out += ",\"age_months\":" + std::to_string(answer.age_months);
     out += ",\"months\":" + std::to_string(answer.months);
     out += ",\"provident_rate\":" + JsonString(plan::RateText(answer.provident_rate));

@@ -17,11 +17,14 @@ std::variant<Answer, AffordError> Afford(const Household& household, const Quota
 
   Answer answer;
   answer.rule = checked.rule;
+  answer.ended_rule = checked.ended;
   answer.term_limit = checked.term_limit;
   answer.months = checked.months;
-  const Borrower& main = household.borrowers.front();
-  answer.retirement_months = RetirementMonths(main.category, main.birth);
-  answer.age_months = AgeMonths(main.birth, household.start);
+  answer.term_borrower = checked.term_borrower;
+  answer.retirement_months = checked.retirement_months;
+  answer.age_months = checked.age_months;
+  answer.maturity_age = checked.maturity_age;
+  answer.maturity_months = checked.maturity_months;
   answer.provident_rate = checked.provident_rate;
   answer.commercial_rate = checked.commercial_rate;
 

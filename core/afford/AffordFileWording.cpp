@@ -49,6 +49,19 @@ std::string ValueKindWords(ValueKind kind) {
       return "须为 \"income\" 或 \"base\"";
     case ValueKind::kForm:
       return "须为 \"linear\" 或 \"annuity\"";
+    case ValueKind::kAge:
+      return "须为 " + to_string(kMinMaturityAge) + " 至 " + to_string(kMaxMaturityAge) +
+             " 的整数（岁）";
+    case ValueKind::kTermAge:
+      return "须为 \"main\"（主借款人）或 \"oldest\"（年龄最大的借款人）";
+    case ValueKind::kYearsCount:
+      return "须为 \"main\"（主借款人）、\"longer\"（两人中较长的）或 \"sum\"（两人之和）";
+    case ValueKind::kLastDay:
+      return "须为不早于生效日期的 YYYY-MM-DD 日期，或 null";
+    case ValueKind::kBonusHome:
+      return "须为 \"first\"、\"second\" 或 null";
+    case ValueKind::kCaption:
+      return "须为非空文本（加成标签及其说明）";
     case ValueKind::kBonus:
       return "须为比例文本（按比例叠加，如 \"0.20\"）、金额文本（按金额叠加，如 \"100000\"），"
              "或 {\"single\": 金额, \"family\": 金额}";
@@ -69,7 +82,7 @@ std::string FileWording(const AffordError& e) {
     case Rule::kFormat:
       return "须为 \"" + e.text + "\"";
     case Rule::kVersion:
-      return "只能读取版本 1";
+      return e.number > 1 ? "只能读取版本 1 至 " + to_string(e.number) : "只能读取版本 1";
     case Rule::kUnknownKey:
       return "未知的键 “" + e.text + "”";
     case Rule::kDuplicateKey:
@@ -173,8 +186,11 @@ std::string FileWording(const AffordError& e) {
       return "放款日 " + plan::DateText(e.date.value_or(plan::Date{})) + " 早于 “" + e.text +
              "” 的第一条规则（" + plan::DateText(e.other_date.value_or(plan::Date{})) + "）";
     case Rule::kPastRetirement:
+      if (e.limit > 0)
+        return "借款人在放款日已满贷款到期年龄 " + to_string(e.limit) + " 岁，不能再贷款";
       return "主借款人在放款日已超过退休年龄加 " + to_string(e.number) + " 年，不能再贷款";
     case Rule::kBonusNotInRule:
+      if (e.date) return "加成 “" + e.text + "” 已于 " + plan::DateText(*e.date) + " 结束";
       return "放款日适用的城市规则没有加成 “" + e.text + "”";
     case Rule::kTermOverLimit:
       return "期限 " + to_string(e.number) + " 个月超过上限 " + to_string(e.limit) + " 个月";

@@ -3,6 +3,8 @@
 namespace gjj::afford {
 namespace detail {
 
+namespace {
+
 std::string BonusPath(std::string_view tag) {
   return "bonuses." + std::string(tag);
 }
@@ -17,25 +19,11 @@ std::optional<std::int64_t> BonusValue(const Household& household, const Bonus& 
   return family ? bonus.amount_family : bonus.amount_single;
 }
 
-Limit CapLimit(const Household& household, const Rules& rules) {
-  const bool family = household.borrowers.size() == 2;
-  const auto member = CapMember(family, household.home);
-  const std::string path = PathOf(member);
-  Limit limit{.kind = LimitKind::kCap, .paths = {path}};
-  std::optional<Fen> cap;
-  if (const auto& given = rules.values().*member) cap = given->fen;
-  if (!cap) limit.missing.push_back(path);
-  std::vector<const Bonus*> claimed;
-  if (rules.city() != nullptr)
-    for (const std::string& tag : household.bonuses)
-      for (const Bonus& b : rules.city()->bonuses)
-        if (b.tag == tag) claimed.push_back(&b);
-  CapBasis& basis =
-      limit.basis.emplace<CapBasis>(CapBasis{.family = family, .home = household.home});
-  if (claimed.empty()) {
-    limit.value = cap;
-    return limit;
-  }
+// The cap with the claimed bonuses (nullopt: unknown, the paths to enter added to `limit`).
+std::optional<Fen> CapWithBonuses(const Household& household, std::optional<Fen> cap,
+                                  const std::vector<const Bonus*>& claimed, bool family,
+                                  const Rules& rules, Limit& limit, CapBasis& basis) {
+  if (claimed.empty()) return cap;
   limit.paths.push_back("bonuses");
   limit.paths.push_back(PathOf(&RuleValues::stacking));
   const auto stacking = rules.values().stacking;
@@ -48,7 +36,6 @@ Limit CapLimit(const Household& household, const Rules& rules) {
   // (fen); unknown when null or of the other kind.
   std::vector<std::int64_t> values;
   for (const Bonus* b : claimed) {
-    basis.tags.push_back(b->tag);
     std::optional<std::int64_t> value =
         stacking ? BonusValue(household, *b, *stacking, family) : std::nullopt;
     if (stacking && !value) limit.missing.push_back(BonusPath(b->tag));
@@ -57,13 +44,17 @@ Limit CapLimit(const Household& household, const Rules& rules) {
       limit.missing.push_back(BonusPath(b->tag));
     values.push_back(value.value_or(0));
   }
-  if (!stacking || !limit.missing.empty()) return limit;
+  if (!stacking || !limit.missing.empty()) return std::nullopt;
   if (*stacking == Stacking::kAmount) {
-    Int128 sum = *cap;
+    Int128 sum = 0;
     for (const std::int64_t a : values) sum += a;
+    // The ceiling of amount bonuses, when the rule gives one: the largest total bonus.
+    limit.paths.push_back(PathOf(&RuleValues::ceiling_amount));
+    if (const auto& ceiling = rules.values().ceiling_amount)
+      sum = std::min<Int128>(sum, ceiling->fen);
     basis.stacked = Stacking::kAmount;
-    limit.value = Clamped(sum);
-    return limit;
+    basis.amount = Clamped(sum);
+    return Clamped(Int128{*cap} + sum);
   }
   if (*stacking == Stacking::kAdditive) {
     Ratio sum = 0;
@@ -72,13 +63,12 @@ Limit CapLimit(const Household& household, const Rules& rules) {
     const auto& ceiling = rules.values().ceiling;
     if (!ceiling) {
       limit.missing.push_back(PathOf(&RuleValues::ceiling));
-      return limit;
+      return std::nullopt;
     }
     sum = std::min(sum, ceiling->ratio);
     basis.stacked = Stacking::kAdditive;
     basis.additive = sum;
-    limit.value = Clamped(Int128{*cap} * (kRatioOne + sum) / kRatioOne);
-    return limit;
+    return Clamped(Int128{*cap} * (kRatioOne + sum) / kRatioOne);
   }
   // Multiplicative: the product of (1 + p) exactly, floored once at the end.
   Int128 numerator = *cap;
@@ -93,7 +83,61 @@ Limit CapLimit(const Household& household, const Rules& rules) {
     }
   }
   basis.stacked = Stacking::kMultiplicative;
-  limit.value = Clamped(numerator / denominator);
+  return Clamped(numerator / denominator);
+}
+
+}  // namespace
+
+int CountedYears(const Household& household, YearsCount count) {
+  std::vector<int> years;
+  for (const Borrower& b : household.borrowers) years.push_back(b.contribution_months / 12);
+  switch (count) {
+    case YearsCount::kMain:
+      return years.front();
+    case YearsCount::kLonger:
+      return *std::max_element(years.begin(), years.end());
+    case YearsCount::kSum:
+      break;
+  }
+  int sum = 0;
+  for (const int y : years) sum += y;
+  return sum;
+}
+
+Limit CapLimit(const Household& household, const Rules& rules) {
+  const bool family = household.borrowers.size() == 2;
+  const auto member = CapMember(family, household.home);
+  const std::string path = PathOf(member);
+  Limit limit{.kind = LimitKind::kCap, .paths = {path}};
+  std::optional<Fen> cap;
+  if (const auto& given = rules.values().*member) cap = given->fen;
+  if (!cap) limit.missing.push_back(path);
+  std::vector<const Bonus*> claimed;
+  if (rules.city() != nullptr)
+    for (const std::string& tag : household.bonuses)
+      for (const Bonus& b : rules.city()->bonuses)
+        if (b.tag == tag && BonusApplies(b, household.start, household.home)) claimed.push_back(&b);
+  CapBasis& basis =
+      limit.basis.emplace<CapBasis>(CapBasis{.family = family, .home = household.home});
+  for (const Bonus* b : claimed) {
+    basis.tags.push_back(b->tag);
+    basis.captions.push_back(rules.table().CaptionOf(b->tag));
+  }
+  std::optional<Fen> value = CapWithBonuses(household, cap, claimed, family, rules, limit, basis);
+  // A cap per whole year of contributions: L1 is the lower of it and the cap with bonuses.
+  const RuleValues& values = rules.values();
+  if (values.cap_per_year_amount) {
+    limit.paths.push_back("cap_per_year");
+    if (!values.cap_per_year_years) {
+      limit.missing.push_back(PathOf(&RuleValues::cap_per_year_years));
+      return limit;
+    }
+    basis.per_year = values.cap_per_year_amount->fen;
+    basis.years = CountedYears(household, *values.cap_per_year_years);
+    basis.per_year_cap = Clamped(Int128{*basis.per_year} * basis.years);
+    if (value) value = std::min(*value, basis.per_year_cap);
+  }
+  limit.value = value;
   return limit;
 }
 

@@ -52,6 +52,8 @@ inline Fen Floored(Fen value, Fen unit) {
   return value / unit * unit;
 }
 
+// The whole years of contributions a cap per year counts (AffordLimits.cpp).
+int CountedYears(const Household& household, YearsCount count);
 // The limits that do not depend on the price (AffordLimits.cpp).
 Limit CapLimit(const Household& household, const Rules& rules);
 Limit CapacityLimit(const Household& household, const Rules& rules, const Checked& checked);

@@ -24,25 +24,46 @@ int AgeMonths(YearMonth birth, Date start) {
          (static_cast<int>(unsigned(start.month())) - birth.month);
 }
 
+namespace {
+// Before the first dated national block there is none; CheckAgainstTable refuses such a start.
+const RuleBlock kNoNationalBlock{};
+}  // namespace
+
 Rules::Rules(const QuotaTable& table, const CityRule* city, const Household& household)
-    : table_(table), city_(city), values_(table.national.values) {
+    : table_(table), national_(table.NationalOn(household.start)), city_(city) {
+  if (national_ == nullptr) national_ = &kNoNationalBlock;
+  values_ = national_->values;
   if (city_ != nullptr) values_ = Overlaid(std::move(values_), city_->block.values);
-  RuleValues set;
   for (const auto& [path, text] : household.set)
-    if (const RulePath* rule = FindRulePath(path)) SetRuleValue(set, *rule, text);
-  values_ = Overlaid(std::move(values_), set);
+    if (const RulePath* rule = FindRulePath(path)) SetRuleValue(set_, *rule, text);
+  values_ = Overlaid(std::move(values_), set_);
   if (const auto it = household.set.find(std::string(kCoefficientsPath)); it != household.set.end())
     set_coefficients_ = CoefficientsFromText(it->second);
+}
+
+Maturity Rules::MaturityFor(Category category) const {
+  const auto member = category == Category::kMale ? &RuleValues::maturity_age_male
+                                                  : &RuleValues::maturity_age_female;
+  // The nearest layer that says how the term ends for this sex decides: a fixed age in place of
+  // the years after retirement.
+  for (const RuleValues* layer :
+       {&set_, city_ != nullptr ? &city_->block.values : nullptr, &national_->values}) {
+    if (layer == nullptr) continue;
+    if (const auto& age = layer->*member) return Maturity{.age = *age};
+    if (const auto& years = layer->maturity_after_retirement_years)
+      return Maturity{.years_after_retirement = *years};
+  }
+  return {};
 }
 
 const std::optional<std::vector<std::pair<int, Ratio>>>& Rules::Coefficients() const {
   if (set_coefficients_) return set_coefficients_;
   if (city_ != nullptr && city_->block.coefficients) return city_->block.coefficients;
-  return table_.national.coefficients;
+  return national_->coefficients;
 }
 const std::optional<std::vector<DeedTaxBand>>& Rules::DeedTax() const {
   if (city_ != nullptr && city_->block.deed_tax) return city_->block.deed_tax;
-  return table_.national.deed_tax;
+  return national_->deed_tax;
 }
 std::vector<Source> Rules::SourcesFor(const std::vector<std::string>& paths) const {
   std::vector<Source> out;
@@ -55,7 +76,7 @@ std::vector<Source> Rules::SourcesFor(const std::vector<std::string>& paths) con
           out.push_back(s);
   };
   if (city_ != nullptr) take(city_->block);
-  take(table_.national);
+  take(*national_);
   return out;
 }
 
@@ -68,6 +89,12 @@ std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
     return path;
   };
   Checked checked;
+  if (!table.dated_national.empty() && table.NationalOn(household.start) == nullptr)
+    return AffordError{.rule = Rule::kBeforeFirstRule,
+                       .path = at({"loan", "start"}),
+                       .date = household.start,
+                       .other_date = table.dated_national.front().effective,
+                       .text = "全国"};
   if (household.city) {
     const City* city = table.FindCity(*household.city);
     if (city == nullptr)
@@ -80,27 +107,51 @@ std::variant<Checked, AffordError> CheckAgainstTable(const Household& household,
                          .date = household.start,
                          .other_date = city->rules.front().effective,
                          .text = *household.city};
+    // Past its last day with no later rule in force: the city's values are unknown.
+    if (checked.rule->last_day && *checked.rule->last_day < household.start) {
+      checked.ended = checked.rule;
+      checked.rule = nullptr;
+    }
   }
   const Rules rules(table, checked.rule, household);
-  const Borrower& main = household.borrowers.front();
-  const int retirement = RetirementMonths(main.category, main.birth);
-  const int age = AgeMonths(main.birth, household.start);
-  // The national block gives both (the reader requires them).
-  const int maturity = rules.values().maturity_after_retirement_years.value_or(0);
+  // The borrower whose age sets the term: the main one, or the oldest (the earlier in the file
+  // when two were born in the same month).
+  const auto& borrowers = household.borrowers;
+  if (rules.values().term_age == TermAge::kOldest)
+    for (std::size_t i = 1; i < borrowers.size(); ++i) {
+      const YearMonth a = borrowers[i].birth;
+      const YearMonth b = borrowers[checked.term_borrower].birth;
+      if (a.year < b.year || (a.year == b.year && a.month < b.month)) checked.term_borrower = i;
+    }
+  const Borrower& who = borrowers[checked.term_borrower];
+  checked.retirement_months = RetirementMonths(who.category, who.birth);
+  checked.age_months = AgeMonths(who.birth, household.start);
+  // The national block gives a maturity for each sex (the reader requires it).
+  const Maturity maturity = rules.MaturityFor(who.category);
+  checked.maturity_age = maturity.age;
+  checked.maturity_months = maturity.age
+                                ? *maturity.age * 12
+                                : checked.retirement_months + maturity.years_after_retirement * 12;
   checked.term_limit =
-      std::min(rules.values().max_months.value_or(0), retirement + maturity * 12 - age);
+      std::min(rules.values().max_months.value_or(0), checked.maturity_months - checked.age_months);
   if (checked.term_limit < 1)
     return AffordError{.rule = Rule::kPastRetirement,
-                       .path = Child(At(at({"borrowers"}), 0), "birth"),
-                       .number = maturity};
+                       .path = Child(At(at({"borrowers"}), checked.term_borrower), "birth"),
+                       .number = maturity.years_after_retirement,
+                       .limit = maturity.age.value_or(0)};
   for (std::size_t i = 0; i < household.bonuses.size(); ++i) {
     const std::string& tag = household.bonuses[i];
-    const bool known = checked.rule != nullptr &&
-                       std::any_of(checked.rule->bonuses.begin(), checked.rule->bonuses.end(),
-                                   [&](const Bonus& b) { return b.tag == tag; });
-    if (!known)
-      return AffordError{
-          .rule = Rule::kBonusNotInRule, .path = At(at({"bonuses"}), i), .text = tag};
+    const Bonus* bonus = nullptr;
+    if (checked.rule != nullptr)
+      for (const Bonus& b : checked.rule->bonuses)
+        if (b.tag == tag) bonus = &b;
+    if (bonus == nullptr || !BonusApplies(*bonus, household.start, household.home)) {
+      const bool ended = bonus != nullptr && bonus->last_day && *bonus->last_day < household.start;
+      return AffordError{.rule = Rule::kBonusNotInRule,
+                         .path = At(at({"bonuses"}), i),
+                         .date = ended ? bonus->last_day : std::nullopt,
+                         .text = table.CaptionOf(tag)};
+    }
   }
   // A bonus's value in `set`: a bonus of the rule in force, of the kind its stacking takes.
   for (const auto& [path, text] : household.set) {

@@ -29,6 +29,23 @@ std::string LimitName(LimitKind kind) {
   return "账户余额倍数";
 }
 
+namespace {
+
+// How the claimed bonuses stacked: "（比例相加，共 +50.00%）".
+std::string StackedText(const CapBasis& b) {
+  switch (*b.stacked) {
+    case Stacking::kAmount:
+      return "（定额相加，共 +" + plan::FenText(b.amount) + " 元）";
+    case Stacking::kAdditive:
+      return "（比例相加，共 +" + plan::FenText(b.additive / 100) + "%）";
+    case Stacking::kMultiplicative:
+      break;
+  }
+  return "（比例相乘）";
+}
+
+}  // namespace
+
 std::string BasisText(const Limit& limit) {
   return std::visit(
       plan::Overloaded{
@@ -36,19 +53,16 @@ std::string BasisText(const Limit& limit) {
           [](const CapBasis& b) {
             std::string text = std::string(b.family ? "两人" : "一人") + "缴存、" +
                                (b.home == plan::Home::First ? "首套" : "二套") + "上限";
-            if (b.tags.empty()) return text;
-            text += "，加成 ";
-            for (std::size_t i = 0; i < b.tags.size(); ++i) text += (i ? "、" : "") + b.tags[i];
-            if (!b.stacked) return text;
-            switch (*b.stacked) {
-              case Stacking::kAmount:
-                return text + "（定额相加）";
-              case Stacking::kAdditive:
-                return text + "（比例相加，共 +" + plan::FenText(b.additive / 100) + "%）";
-              case Stacking::kMultiplicative:
-                break;
+            if (!b.tags.empty()) {
+              text += "，加成 ";
+              for (std::size_t i = 0; i < b.tags.size(); ++i)
+                text += (i ? "、" : "") + (i < b.captions.size() ? b.captions[i] : b.tags[i]);
+              if (b.stacked) text += StackedText(b);
             }
-            return text + "（比例相乘）";
+            if (b.per_year)
+              text += "；按缴存整年数 " + std::to_string(b.years) + " 年 × " +
+                      plan::FenText(*b.per_year) + " = " + plan::FenText(b.per_year_cap) + " 封顶";
+            return text;
           },
           [](const PriceBasis& b) {
             return plan::FenText(b.price) + " × (1 − " + b.dp_provident.text + ")";
@@ -73,6 +87,18 @@ std::string BasisText(const Limit& limit) {
       limit.basis);
 }
 
+std::string TermBasisText(const Answer& a) {
+  std::string text = a.term_borrower > 0
+                         ? "按年龄最大的第 " + std::to_string(a.term_borrower + 1) + " 位借款人："
+                         : std::string();
+  if (a.maturity_age)
+    text += "贷款到期年龄 " + std::to_string(*a.maturity_age) + " 岁";
+  else
+    text += "退休年龄 " + MonthsText(a.retirement_months) + "，到期年龄 " +
+            MonthsText(a.maturity_months);
+  return text + "，放款时 " + MonthsText(a.age_months);
+}
+
 std::string BindText(Bind bind) {
   switch (bind) {
     case Bind::kCash:
@@ -92,8 +118,11 @@ std::string Passed(bool ok, const char* failed) {
 }
 
 std::string RuleText(const Household& household, const CityRule* rule) {
+  if (rule == nullptr && household.city)
+    return "全国规则（" + *household.city + "的规则已过最后适用日，城市规则值未知）";
   if (rule == nullptr || !household.city) return "全国规则（未指定城市）";
-  return *household.city + "规则，" + plan::DateText(rule->effective) + " 起施行";
+  return *household.city + "规则，" + plan::DateText(rule->effective) + " 起施行" +
+         (rule->last_day ? "，" + plan::DateText(*rule->last_day) + " 止" : "");
 }
 
 std::string RuleAgeText(const CityRule* rule, Date today) {

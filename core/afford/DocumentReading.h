@@ -100,13 +100,14 @@ inline std::optional<Area> AreaText(const Value& v) {
   return a;
 }
 
-inline void ReadHeader(const Fields& f, std::string_view format) {
+// The format's name and a version from 1 to `newest`.
+inline void ReadHeader(const Fields& f, std::string_view format, int newest = 1) {
   if (const Value* v = f.Required("format");
       v != nullptr && !(v->kind == Kind::String && v->text == format))
     f.Fail(*v, "format", AffordError{.rule = Rule::kFormat, .text = std::string(format)});
   if (const Value* v = f.Required("version");
-      v != nullptr && !(v->kind == Kind::Integer && v->integer == 1))
-    f.Fail(*v, "version", Rule::kVersion);
+      v != nullptr && !(v->kind == Kind::Integer && v->integer >= 1 && v->integer <= newest))
+    f.Fail(*v, "version", AffordError{.rule = Rule::kVersion, .number = newest});
 }
 
 // The balance's coefficients, [[months, "ratio in 0..1"], ...] ascending, as a quota table and a

@@ -10,7 +10,7 @@ using namespace reading;
 
 // A table value: null, or a string (an integer for the month and year counts).
 std::optional<std::string> TableValue(const Value& v, ValueKind kind) {
-  if (kind == ValueKind::kMonths || kind == ValueKind::kYears) {
+  if (kind == ValueKind::kMonths || kind == ValueKind::kYears || kind == ValueKind::kAge) {
     if (v.kind != Kind::Integer) return std::nullopt;
     const std::string text = std::to_string(v.integer);
     return ValueOk(kind, text) ? std::optional(text) : std::nullopt;
@@ -115,12 +115,31 @@ bool NationalRequired(std::string_view path) {
          std::end(kNationalRequired);
 }
 
+// Whether a block gives both maturity ages (a national block may then leave the years after
+// retirement out).
+bool GivesBothAges(const Fields& f) {
+  const Value* v = f.Find("maturity_age");
+  if (v == nullptr) return false;
+  if (v->kind == Kind::Integer) return true;
+  if (v->kind != Kind::Object) return false;
+  const auto given = [&](std::string_view key) {
+    for (const plan::json::Member& m : v->members)
+      if (m.key == key && m.value.kind != Kind::Null) return true;
+    return false;
+  };
+  return given("male") && given("female");
+}
+
 // The rule values of a block; `national` makes the figures of kNationalRequired required.
 void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& block) {
+  const bool ages = national && GivesBothAges(f);
+  const auto required = [&](std::string_view key) {
+    return national && NationalRequired(key) && !(ages && key == "maturity_after_retirement_years");
+  };
   const auto scalar = [&](const Value& v, const DocPath& full, const std::string& key_path) {
     const RulePath& rule = *FindRulePath(key_path);
     if (v.kind == Kind::Null) {
-      if (national && NationalRequired(key_path)) problems.Add(v.at, full, Rule::kNationalNull);
+      if (required(key_path)) problems.Add(v.at, full, Rule::kNationalNull);
       return;
     }
     const auto text = TableValue(v, rule.kind);
@@ -129,10 +148,22 @@ void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& bl
   };
   for (const std::string_view key :
        {"unit", "dti", "debt_ratio", "max_months", "maturity_after_retirement_years", "stacking",
-        "ceiling", "multiple"}) {
-    const bool required = national && NationalRequired(key);
-    const Value* v = required ? f.Required(key) : f.Find(key);
+        "ceiling", "multiple", "term_age", "ceiling_amount"}) {
+    const Value* v = required(key) ? f.Required(key) : f.Find(key);
     if (v != nullptr) scalar(*v, f.Path(key), std::string(key));
+  }
+  // A maturity age for both sexes, or one per sex.
+  if (const Value* v = f.Find("maturity_age"); v != nullptr && v->kind != Kind::Null) {
+    const DocPath gp = f.Path("maturity_age");
+    if (v->kind == Kind::Integer) {
+      scalar(*v, gp, "maturity_age.male");
+      scalar(*v, gp, "maturity_age.female");
+    } else if (IsObject(v, gp, problems)) {
+      Fields g(*v, gp, {"male", "female"}, problems);
+      for (const std::string_view sex : {"male", "female"})
+        if (const Value* x = g.Required(sex))
+          scalar(*x, g.Path(sex), "maturity_age." + std::string(sex));
+    }
   }
   // Two-level groups: dp_commercial.first, capacity.ratio, cap.single.first.
   const auto group = [&](std::string_view key, const std::vector<std::string_view>& leaves,
@@ -169,6 +200,7 @@ void ReadBlock(const Fields& f, bool national, Problems& problems, RuleBlock& bl
   group("dp_provident", {"first", "second"}, false);
   group("cap", {}, false);
   group("capacity", {"basis", "ratio", "form"}, false);
+  group("cap_per_year", {"amount", "years"}, false);
   if (const Value* v = f.Find("coefficients"); v != nullptr && v->kind != Kind::Null) {
     block.coefficients.emplace();
     ReadCoefficients(*v, f.Path("coefficients"), problems, *block.coefficients);
@@ -188,11 +220,50 @@ const std::vector<std::string_view> kBlockKeys = {
     "unit",          "dti",          "debt_ratio", "max_months", "maturity_after_retirement_years",
     "dp_commercial", "dp_provident", "cap",        "stacking",   "ceiling",
     "multiple",      "coefficients", "capacity",   "deed_tax",   "sources"};
+const std::vector<std::string_view> kBlockKeysV2 = {"maturity_age", "term_age", "cap_per_year",
+                                                    "ceiling_amount"};
+
+// The keys of a block in a table of `version`, with `more`.
+std::vector<std::string_view> BlockKeys(int version, std::initializer_list<std::string_view> more) {
+  std::vector<std::string_view> keys = kBlockKeys;
+  if (version >= 2) keys.insert(keys.end(), kBlockKeysV2.begin(), kBlockKeysV2.end());
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+// A last day, not before `from` when that is known.
+std::optional<Date> LastDay(const Fields& f, std::optional<Date> from) {
+  const Value* v = f.Find("last_day");
+  if (v == nullptr || v->kind == Kind::Null) return std::nullopt;
+  const auto day = DateValue(f, *v, "last_day", Rule::kEffective);
+  if (day && from && *day < *from) {
+    f.Fail(*v, "last_day", AffordError{.rule = Rule::kValue, .kind = ValueKind::kLastDay});
+    return std::nullopt;
+  }
+  return day;
+}
+
+void ReadCaptions(const Value* v, const DocPath& path, Problems& problems,
+                  std::map<std::string, std::string, std::less<>>& out) {
+  if (v == nullptr || !IsObject(v, path, problems)) return;
+  for (const plan::json::Member& m : v->members) {
+    const DocPath p = Child(path, m.key);
+    if (m.key.empty())
+      problems.Add(m.at, AffordError{.rule = Rule::kValue, .path = p, .kind = ValueKind::kCaption});
+    else if (m.duplicate)
+      problems.Add(m.at, AffordError{.rule = Rule::kDuplicateKey, .path = p, .text = m.key});
+    else if (m.value.kind != Kind::String || m.value.text.empty())
+      problems.Add(m.value.at,
+                   AffordError{.rule = Rule::kValue, .path = p, .kind = ValueKind::kCaption});
+    else
+      out.emplace(m.key, m.value.text);
+  }
+}
 
 // A bonus gives a percent under additive and multiplicative stacking and an amount under amount
 // stacking (`stacking`: the rule's own, else the national block's; nullopt: not checked). Either
 // may be null: unknown, as any value of a city rule.
-void ReadBonuses(const Value* v, const DocPath& path, std::optional<Stacking> stacking,
+void ReadBonuses(const Value* v, const DocPath& path, int version, std::optional<Stacking> stacking,
                  Problems& problems, std::vector<Bonus>& out) {
   if (v == nullptr || v->kind == Kind::Null) return;
   if (!IsArray(v, path, problems)) return;
@@ -200,8 +271,18 @@ void ReadBonuses(const Value* v, const DocPath& path, std::optional<Stacking> st
     const Value& item = v->items[i];
     const DocPath p = At(path, i);
     if (!IsObject(&item, p, problems)) continue;
-    Fields f(item, p, {"tag", "percent", "amount"}, problems);
+    const std::vector<std::string_view> keys =
+        version >= 2 ? std::vector<std::string_view>{"tag", "percent", "amount", "last_day", "home"}
+                     : std::vector<std::string_view>{"tag", "percent", "amount"};
+    Fields f(item, p, keys, problems);
     Bonus b;
+    b.last_day = LastDay(f, std::nullopt);
+    if (const Value* x = f.Find("home"); x != nullptr && x->kind != Kind::Null) {
+      if (const auto h = Choice(*x, plan::kHomeKeys))
+        b.home = *h;
+      else
+        f.Fail(*x, "home", AffordError{.rule = Rule::kValue, .kind = ValueKind::kBonusHome});
+    }
     if (const Value* x = f.Required("tag")) {
       if (x->kind != Kind::String || x->text.empty())
         f.Fail(*x, "tag", Rule::kText);
@@ -290,6 +371,12 @@ bool SetRuleValue(RuleValues& values, const RulePath& path, std::string_view tex
                               },
                               [&](std::optional<CapacityForm> RuleValues::*m) {
                                 values.*m = plan::FromKey(kFormKeys, text);
+                              },
+                              [&](std::optional<TermAge> RuleValues::*m) {
+                                values.*m = plan::FromKey(kTermAgeKeys, text);
+                              },
+                              [&](std::optional<YearsCount> RuleValues::*m) {
+                                values.*m = plan::FromKey(kYearsCountKeys, text);
                               }},
              path.member);
   return true;
@@ -333,6 +420,16 @@ bool ValueOk(ValueKind kind, std::string_view text) {
       return text == "income" || text == "base";
     case ValueKind::kForm:
       return text == "linear" || text == "annuity";
+    case ValueKind::kAge:
+      return IntText(text, kMinMaturityAge, kMaxMaturityAge).has_value();
+    case ValueKind::kTermAge:
+      return plan::FromKey(kTermAgeKeys, text).has_value();
+    case ValueKind::kYearsCount:
+      return plan::FromKey(kYearsCountKeys, text).has_value();
+    case ValueKind::kLastDay:  // the table's own fields, no rule values
+    case ValueKind::kBonusHome:
+    case ValueKind::kCaption:
+      break;
     case ValueKind::kBonus:
       return RatioText(text) || MoneyText(text);
     case ValueKind::kPercent: {
@@ -354,6 +451,18 @@ std::string QuotaTable::CaptionOf(std::string_view tag) const {
   return it != captions.end() ? it->second : std::string(tag);
 }
 
+const RuleBlock* QuotaTable::NationalOn(Date start) const {
+  if (dated_national.empty()) return &national;
+  const RuleBlock* in_force = nullptr;
+  for (const DatedNational& n : dated_national)
+    if (n.effective <= start) in_force = &n.block;
+  return in_force;
+}
+
+bool BonusApplies(const Bonus& bonus, Date start, plan::Home home) {
+  return (!bonus.last_day || start <= *bonus.last_day) && (!bonus.home || *bonus.home == home);
+}
+
 std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text) {
   auto doc = Document(text);
   if (auto* error = std::get_if<AffordError>(&doc)) return *error;
@@ -362,14 +471,43 @@ std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text) {
   QuotaTable table;
   const DocPath national{{"national"}};
   const DocPath cities{{"cities"}};
-  Fields f(root, {}, {"format", "version", "national", "cities"}, problems);
-  ReadHeader(f, "gjj-quota");
-  // A layer above another may leave the national block out: the one below stays.
-  if (const Value* v = f.Find("national"); IsObject(v, national, problems)) {
-    Fields n(*v, national, kBlockKeys, problems);
+  // The version first: it decides which keys the rest may have.
+  int version = 1;
+  for (const plan::json::Member& m : root.members)
+    if (m.key == "version" && m.value.kind == Kind::Integer && m.value.integer == 2) version = 2;
+  const std::vector<std::string_view> top =
+      version >= 2
+          ? std::vector<std::string_view>{"format", "version", "national", "cities", "captions"}
+          : std::vector<std::string_view>{"format", "version", "national", "cities"};
+  Fields f(root, {}, top, problems);
+  ReadHeader(f, "gjj-quota", kQuotaVersion);
+  // A layer above another may leave the national block out: the one below stays. Version 2 may
+  // give a list of dated blocks, the one in force on a loan's start applying.
+  if (const Value* v = f.Find("national"); v != nullptr && version >= 2 && v->kind == Kind::Array) {
+    if (v->items.empty()) problems.Add(v->at, national, Rule::kRulesEmpty);
+    for (std::size_t i = 0; i < v->items.size(); ++i) {
+      const Value& item = v->items[i];
+      const DocPath p = At(national, i);
+      if (!IsObject(&item, p, problems)) continue;
+      Fields n(item, p, BlockKeys(version, {"effective"}), problems);
+      DatedNational block;
+      if (const Value* x = n.Required("effective")) {
+        if (const auto d = DateValue(n, *x, "effective", Rule::kEffective)) {
+          block.effective = *d;
+          if (!table.dated_national.empty() && *d <= table.dated_national.back().effective)
+            n.Fail(*x, "effective", Rule::kEffectiveOrder);
+        }
+      }
+      ReadBlock(n, true, problems, block.block);
+      table.dated_national.push_back(std::move(block));
+    }
+    table.national_given = true;
+  } else if (IsObject(v, national, problems)) {
+    Fields n(*v, national, BlockKeys(version, {}), problems);
     ReadBlock(n, true, problems, table.national);
     table.national_given = true;
   }
+  if (version >= 2) ReadCaptions(f.Find("captions"), f.Path("captions"), problems, table.captions);
   if (const Value* v = f.Required("cities"); IsArray(v, cities, problems)) {
     for (std::size_t i = 0; i < v->items.size(); ++i) {
       const Value& item = v->items[i];
@@ -392,22 +530,27 @@ std::variant<QuotaTable, AffordError> ReadQuotaFile(std::string_view text) {
           const Value& r = rules->items[k];
           const DocPath rp = At(c.Path("rules"), k);
           if (!IsObject(&r, rp, problems)) continue;
-          std::vector<std::string_view> keys = kBlockKeys;
-          keys.push_back("effective");
-          keys.push_back("bonuses");
-          Fields rf(r, rp, keys, problems);
+          Fields rf(r, rp,
+                    version >= 2 ? BlockKeys(version, {"effective", "bonuses", "last_day"})
+                                 : BlockKeys(version, {"effective", "bonuses"}),
+                    problems);
           CityRule rule;
+          std::optional<Date> effective;
           if (const Value* x = rf.Required("effective")) {
-            if (const auto d = DateValue(rf, *x, "effective", Rule::kEffective)) {
-              rule.effective = *d;
-              if (!city.rules.empty() && *d <= city.rules.back().effective)
+            if ((effective = DateValue(rf, *x, "effective", Rule::kEffective))) {
+              rule.effective = *effective;
+              if (!city.rules.empty() && *effective <= city.rules.back().effective)
                 rf.Fail(*x, "effective", Rule::kEffectiveOrder);
             }
           }
+          rule.last_day = LastDay(rf, effective);
           ReadBlock(rf, false, problems, rule.block);
-          ReadBonuses(rf.Find("bonuses"), rf.Path("bonuses"),
-                      rule.block.values.stacking ? rule.block.values.stacking
-                                                 : table.national.values.stacking,
+          // A dated national block may differ from the next: the bonuses' kind is checked
+          // against the undated one only.
+          ReadBonuses(rf.Find("bonuses"), rf.Path("bonuses"), version,
+                      rule.block.values.stacking     ? rule.block.values.stacking
+                      : table.dated_national.empty() ? table.national.values.stacking
+                                                     : std::nullopt,
                       problems, rule.bonuses);
           city.rules.push_back(std::move(rule));
         }

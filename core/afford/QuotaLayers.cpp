@@ -17,8 +17,11 @@ QuotaTable MergeQuota(const QuotaTable& base, const QuotaTable& overlay) {
   QuotaTable merged = base;
   if (overlay.national_given) {
     merged.national = overlay.national;
+    merged.dated_national = overlay.dated_national;
     merged.national_given = true;
   }
+  // A caption above replaces the one below, tag by tag.
+  for (const auto& [tag, caption] : overlay.captions) merged.captions[tag] = caption;
   for (const City& city : overlay.cities) {
     bool replaced = false;
     for (City& c : merged.cities)

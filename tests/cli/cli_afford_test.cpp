@@ -73,6 +73,48 @@ TEST_F(CliAfford, PlanOutIsAPlanTheCalculatorReads) {
   EXPECT_NE(run.out.find("公积金"), std::string::npos);
 }
 
+// The shipped table's version-2 rules as the command line words them: captions in place of tags,
+// a fixed maturity age, amount bonuses at their ceiling, the cap per year of contributions.
+TEST_F(CliAfford, VersionTwoRulesAreWorded) {
+  std::string text = kHousehold;
+  const auto change = [&](const std::string& from, const std::string& to) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  };
+  change("深圳", "北京");
+  change(R"("home": "first")", R"("home": "second")");
+  change(R"("1990-05", "category": "male")", R"("1963-05", "category": "female_worker")");
+  change(R"("contribution_months": 60)", R"("contribution_months": 120)");
+  change("2026-12-20", "2025-09-01");
+  text.insert(text.find("\"loan\""), R"("bonuses": ["multi_child", "green_building"], )");
+  const std::string file = Write("v2.json", text);
+  const CliResult table = Afford({file});
+  ASSERT_EQ(table.exit_code, 0) << table.err;
+  // 63 years less 62 years 4 months; 1,000,000 + 400,000 (not 800,000); 10 years × 150,000.
+  EXPECT_NE(table.out.find("期限上限：8 个月（贷款到期年龄 63 岁，放款时 62 年 4 个月）"),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("城市上限：1400000.00 元"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("加成 多子女家庭、绿色建筑（定额相加，共 +400000.00 元）；按缴存整年数 "
+                           "10 年 × 150000.00 = 1500000.00 封顶"),
+            std::string::npos)
+      << table.out;
+  const CliResult json = Afford({file, "--format", "json"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_NE(
+      json.out.find(
+          R"("rule_ended":null,"term_borrower":0,"retirement_months":600,"maturity_age":63,"maturity_months":756)"),
+      std::string::npos)
+      << json.out;
+  // A bonus refused on the home it does not apply to is named by its caption.
+  change(R"("home": "second")", R"("home": "first")");
+  const CliResult refused = Afford({Write("first.json", text)});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("bonuses[1]: 家庭文件 “"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("放款日适用的城市规则没有加成 “绿色建筑”"), std::string::npos)
+      << refused.err;
+}
+
 // A null bonus value in the table is an unknown value, not a rejected table.
 TEST_F(CliAfford, ANullBonusValueKeepsTheTable) {
   std::ifstream in(GJJ_SHIPPED_QUOTA);

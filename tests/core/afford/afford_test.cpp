@@ -443,7 +443,8 @@ TEST(RuleValues, EachPathHasItsOwnMember) {
       {ValueKind::kRatio, "0.45"},      {ValueKind::kShare, "0.45"},
       {ValueKind::kMonths, "240"},      {ValueKind::kYears, "5"},
       {ValueKind::kStacking, "amount"}, {ValueKind::kBasis, "income"},
-      {ValueKind::kForm, "annuity"}};
+      {ValueKind::kForm, "annuity"},    {ValueKind::kAge, "68"},
+      {ValueKind::kTermAge, "oldest"},  {ValueKind::kYearsCount, "sum"}};
   for (const RulePath& path : kRulePaths) {
     EXPECT_EQ(PathOf(path.member), path.path);
     RuleValues values;
@@ -521,8 +522,10 @@ TEST(FileWording, EveryRuleIsWordedWithItsValues) {
       case Rule::kBeforeFirstRule:
         EXPECT_EQ(words, "放款日 2026-01-20 早于 “标记” 的第一条规则（2024-03-01）");
         break;
-      case Rule::kPastRetirement:
-        EXPECT_NE(words.find(" 7 年"), std::string::npos) << words;
+      case Rule::kPastRetirement:  // a fixed maturity age when the rule gives one
+        EXPECT_NE(words.find(" 321 岁"), std::string::npos) << words;
+        e.limit = 0;
+        EXPECT_NE(FileWording(e).find(" 7 年"), std::string::npos) << FileWording(e);
         break;
       case Rule::kTermOverLimit:
         EXPECT_EQ(words, "期限 7 个月超过上限 321 个月");

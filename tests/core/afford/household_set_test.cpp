@@ -45,8 +45,8 @@ std::string Described(const std::variant<Answer, AffordError>& r) {
   return "";
 }
 
-// Every shipped city, a household claiming every bonus of the rule in force, one borrower or
-// two: each path the answer lists as missing is set, and the answer is then complete.
+// Every shipped city, a household claiming every bonus of the rule in force that applies, one
+// borrower or two: each path the answer lists as missing is set, and the answer is then complete.
 TEST(HouseholdSet, EveryPathTheAnswerAsksForIsSettable) {
   auto layers = ReadQuotaLayers({{GJJ_SHIPPED_QUOTA, false, LayerKind::kShipped}});
   ASSERT_TRUE(std::holds_alternative<QuotaLayers>(layers));
@@ -68,8 +68,9 @@ TEST(HouseholdSet, EveryPathTheAnswerAsksForIsSettable) {
       if (r.effective <= std::chrono::year{2026} / 12 / 20) rule = &r;
     if (rule == nullptr) continue;
     std::string bonuses;
-    for (const Bonus& b : rule->bonuses)
-      bonuses += (bonuses.empty() ? "\"" : ", \"") + b.tag + "\"";
+    for (const Bonus& b : rule->bonuses)  // those for a first home on the start
+      if (BonusApplies(b, std::chrono::year{2026} / 12 / 20, plan::Home::First))
+        bonuses += (bonuses.empty() ? "\"" : ", \"") + b.tag + "\"";
     for (const int borrowers : {1, 2}) {
       const std::string what = city.name + " × " + std::to_string(borrowers);
       const auto first = Compute(table, HouseholdJson(city.name, borrowers, bonuses, "", kLpr));

@@ -345,7 +345,11 @@ TEST(AffordWindowWording, ABonusReadsAsItsCaptionAndWhatItAdds) {
   table.captions = {{"multi_child", "多子女家庭"}, {"green", "绿色建筑"}};
   const auto bonus = [](const char* tag, std::optional<afford::Ratio> percent,
                         std::optional<plan::Fen> one, std::optional<plan::Fen> two) {
-    return afford::Bonus{tag, !percent.has_value(), percent, one, two};
+    return afford::Bonus{.tag = tag,
+                         .by_amount = !percent,
+                         .percent = percent,
+                         .amount_single = one,
+                         .amount_family = two};
   };
   const std::pair<afford::Bonus, const char*> cases[] = {
       {bonus("multi_child", 400'000, {}, {}), "多子女家庭（+40.00%）"},

@@ -19,7 +19,14 @@ int RetirementMonths(Category category, YearMonth birth);
 // Age in whole months at `start`, as if born on the 1st of the birth month.
 int AgeMonths(YearMonth birth, Date start);
 
-// The values in force for a household: `set` > the city rule's value > the national one.
+// How a borrower's loan must end: by a fixed age, or a number of years after retirement.
+struct Maturity {
+  std::optional<int> age{};  // years
+  int years_after_retirement = 0;
+};
+
+// The values in force for a household: `set` > the city rule's value > the national one (the
+// national block in force on the household's start).
 class Rules {
  public:
   Rules(const QuotaTable& table, const CityRule* city, const Household& household);
@@ -31,20 +38,34 @@ class Rules {
   // The sources of the city rule and the national block whose field starts one of `paths`.
   std::vector<Source> SourcesFor(const std::vector<std::string>& paths) const;
   const CityRule* city() const { return city_; }
+  const QuotaTable& table() const { return table_; }
+  // How the loan of a borrower of that category must end: the nearest of `set`, the city rule and
+  // the national block that gives a maturity age for the borrower's sex or the years after
+  // retirement decides (an age in place of the years when one block gives both).
+  Maturity MaturityFor(Category category) const;
 
  private:
   const QuotaTable& table_;
+  const RuleBlock* national_;
   const CityRule* city_;
+  RuleValues set_;
   RuleValues values_;
   std::optional<std::vector<std::pair<int, Ratio>>> set_coefficients_;  // `set` gives them
 };
 
-// The city rule in force on the household's start (nullptr without a city), after every check that
-// needs the table and the rates, or the first problem, at its household path.
+// The city rule in force on the household's start (nullptr without a city, or when the city's
+// latest rule has ended), after every check that needs the table and the rates, or the first
+// problem, at its household path.
 struct Checked {
   const CityRule* rule = nullptr;
-  int term_limit = 0;  // months
-  int months = 0;      // the loan's months: loan.months or the term limit
+  const CityRule* ended = nullptr;  // the city's rule past its last day, when that left none
+  std::size_t term_borrower = 0;    // whose age sets the term
+  int retirement_months = 0;        // that borrower's
+  int age_months = 0;
+  std::optional<int> maturity_age;  // years: a fixed age in place of retirement + years
+  int maturity_months = 0;          // the age by which the loan must end
+  int term_limit = 0;               // months
+  int months = 0;                   // the loan's months: loan.months or the term limit
   plan::Rate provident_rate;
   plan::Rate commercial_rate;
 };
@@ -71,9 +92,15 @@ inline constexpr plan::KeyEntry<Bind> kBindKeys[] = {{"cash", Bind::kCash},
 struct CapBasis {
   bool family = false;
   plan::Home home = plan::Home::First;
-  std::vector<std::string> tags{};    // the bonuses claimed
-  std::optional<Stacking> stacked{};  // how they stacked, once the cap is computed with them
-  Ratio additive = 0;                 // additive stacking: the sum taken, after the ceiling
+  std::vector<std::string> tags{};      // the bonuses claimed
+  std::vector<std::string> captions{};  // what a buyer reads for each (QuotaTable::CaptionOf)
+  std::optional<Stacking> stacked{};    // how they stacked, once the cap is computed with them
+  Ratio additive = 0;                   // additive stacking: the sum taken, after the ceiling
+  Fen amount = 0;                       // amount stacking: the sum taken, after its ceiling
+  // A cap per whole year of contributions, once known: the years counted and the amount.
+  std::optional<Fen> per_year{};
+  int years = 0;
+  Fen per_year_cap = 0;  // per_year × years
 };
 struct PriceBasis {
   Fen price = 0;
@@ -148,8 +175,12 @@ struct PriceCheck {
 struct Answer {
   int term_limit = 0;
   int months = 0;
+  // Of the borrower whose age sets the term.
+  std::size_t term_borrower = 0;
   int retirement_months = 0;
   int age_months = 0;
+  std::optional<int> maturity_age;  // years: a fixed age in place of retirement + years
+  int maturity_months = 0;          // the age by which the loan must end
   plan::Rate provident_rate;
   plan::Rate commercial_rate;
   // The one quota of the answer: without a price in the file the limits that need none (a searched
@@ -164,6 +195,7 @@ struct Answer {
   std::vector<Bind> binds;        // what fails at the next 1,000 yuan
   bool price_incomplete = false;  // deed tax, provident floor or a limit of the quota unknown
   const CityRule* rule = nullptr;
+  const CityRule* ended_rule = nullptr;  // the city's rule past its last day, when that left none
 };
 
 // The largest price searched, in fen: 10,000,000,000 yuan.

@@ -29,8 +29,15 @@ enum class ValueKind {
   kStacking,
   kBasis,
   kForm,
+  // Version 2 of the quota table.
+  kAge,         // a maturity age in years
+  kTermAge,     // main or oldest
+  kYearsCount,  // main, longer or sum
+  kLastDay,     // a day not before the rule's effective day
+  kBonusHome,   // first or second
+  kCaption,     // a non-empty text
   kBonus,
-  kPercent
+  kPercent,
 };
 
 enum class Rule {
@@ -39,7 +46,7 @@ enum class Rule {
   kDocument,    // document: the JSON reader's problem
   kNotObject,   // the document is no object
   kFormat,      // text: the format the file must name
-  kVersion,
+  kVersion,     // number: the newest version the reader knows
   // Keys and shapes.
   kUnknownKey,    // text: the key
   kDuplicateKey,  // text: the key
@@ -89,9 +96,11 @@ enum class Rule {
   kBirthAfterStart,  //
   // The household against the quota table and the rates.
   kNoSuchCity,       // text: the city
-  kBeforeFirstRule,  // text: the city; date: the start; other_date: the city's first rule
-  kPastRetirement,   // number: the years after retirement a loan may run
-  kBonusNotInRule,   // text: the tag
+  kBeforeFirstRule,  // text: the city ("全国" for the dated national blocks); date: the start;
+                     // other_date: the first rule's effective day
+  kPastRetirement,   // number: the years after retirement a loan may run; limit: a fixed maturity
+                     // age in years instead (0: none)
+  kBonusNotInRule,   // text: the tag's caption; date: the bonus's last day when it has ended
   kTermOverLimit,    // number: the months asked; limit: the term limit
   kNoProvidentRate,  // date: the start
   kNoLpr,            // date: the start

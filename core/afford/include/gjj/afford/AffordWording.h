@@ -26,11 +26,15 @@ std::string LimitName(LimitKind kind);
 // How a limit was computed: "一人缴存、首套上限，加成 multi_child（比例相加，共 +50.00%）",
 // "86000.50 × 16 × 1.00"; "" when it was not.
 std::string BasisText(const Limit& limit);
+// What the term limit stands on: "退休年龄 63 年 0 个月，到期年龄 68 年 0 个月，放款时 36 年 8
+// 个月", "贷款到期年龄 68 岁，放款时 …", the borrower named when it is not the main one.
+std::string TermBasisText(const Answer& answer);
 // What a failing check of the price search means: "现金（首付比例与契税）".
 std::string BindText(Bind bind);
 // A check's outcome: "通过" or `failed`.
 std::string Passed(bool ok, const char* failed = "未通过");
-// "深圳规则，2025-03-24 起施行", or the national rule's words without a city.
+// "深圳规则，2025-03-24 起施行" (with its last day when it has one), or the national rule's words
+// without a city or when the city's rule has ended.
 std::string RuleText(const Household& household, const CityRule* rule);
 // How old the rule in force is on `today`: "已施行 1 年 2 个月"; "尚未施行" before it.
 std::string RuleAgeText(const CityRule* rule, Date today);

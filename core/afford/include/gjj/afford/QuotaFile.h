@@ -1,6 +1,8 @@
-// The provident-fund quota table ("gjj-quota" v1): its rule values as exact integers (money in
-// fen, ratios in millionths, areas in hundredths of a square metre) and its reader, which reports
-// the first problem met with its field path.
+// The provident-fund quota table ("gjj-quota" v1 and v2): its rule values as exact integers (money
+// in fen, ratios in millionths, areas in hundredths of a square metre) and its reader, which
+// reports the first problem met with its field path. Version 2 adds fixed maturity ages, whose age
+// sets the term, a cap per whole year of contributions, a ceiling for amount bonuses, last days of
+// rules and bonuses, dated national blocks and a caption per bonus tag.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,11 @@ inline constexpr Ratio kMaxRatio = 1'000 * kRatioOne;
 using Area = std::int64_t;
 // The most years a loan may run after the main borrower's retirement, as a table may give it.
 inline constexpr int kMaxYearsAfterRetirement = 50;
+// The ages a table may give as the age by which a loan must end.
+inline constexpr int kMinMaturityAge = 18;
+inline constexpr int kMaxMaturityAge = 100;
+// The newest table version this reader knows.
+inline constexpr int kQuotaVersion = 2;
 inline constexpr Area kMaxArea = 100'000'000;  // 1,000,000 square metres
 
 // A money or ratio rule value: the number, and its text as the table (or `set`) wrote it, which
@@ -49,6 +56,10 @@ struct RatioValue {
 enum class Stacking { kAdditive, kMultiplicative, kAmount };
 enum class CapacityBasis { kIncome, kBase };
 enum class CapacityForm { kLinear, kAnnuity };
+// Whose age sets the term (the main borrower's, or the oldest borrower's), and whose whole years of
+// contributions a cap per year counts (the main borrower's, the longer of two, or their sum).
+enum class TermAge { kMain, kOldest };
+enum class YearsCount { kMain, kLonger, kSum };
 inline constexpr plan::KeyEntry<Stacking> kStackingKeys[] = {
     {"additive", Stacking::kAdditive},
     {"multiplicative", Stacking::kMultiplicative},
@@ -57,6 +68,10 @@ inline constexpr plan::KeyEntry<CapacityBasis> kBasisKeys[] = {{"income", Capaci
                                                                {"base", CapacityBasis::kBase}};
 inline constexpr plan::KeyEntry<CapacityForm> kFormKeys[] = {{"linear", CapacityForm::kLinear},
                                                              {"annuity", CapacityForm::kAnnuity}};
+inline constexpr plan::KeyEntry<TermAge> kTermAgeKeys[] = {{"main", TermAge::kMain},
+                                                           {"oldest", TermAge::kOldest}};
+inline constexpr plan::KeyEntry<YearsCount> kYearsCountKeys[] = {
+    {"main", YearsCount::kMain}, {"longer", YearsCount::kLonger}, {"sum", YearsCount::kSum}};
 
 // The scalar rule values of a block; nullopt is null (unknown) in that block.
 struct RuleValues {
@@ -79,6 +94,13 @@ struct RuleValues {
   std::optional<CapacityBasis> capacity_basis;
   std::optional<RatioValue> capacity_ratio;
   std::optional<CapacityForm> capacity_form;
+  // Version 2.
+  std::optional<int> maturity_age_male;  // the age in years by which the loan must end
+  std::optional<int> maturity_age_female;
+  std::optional<TermAge> term_age;
+  std::optional<MoneyValue> cap_per_year_amount;
+  std::optional<YearsCount> cap_per_year_years;
+  std::optional<MoneyValue> ceiling_amount;  // the largest total of amount bonuses
   bool operator==(const RuleValues&) const = default;
 };
 
@@ -87,7 +109,8 @@ using RuleMember =
     std::variant<std::optional<MoneyValue> RuleValues::*, std::optional<RatioValue> RuleValues::*,
                  std::optional<int> RuleValues::*, std::optional<Stacking> RuleValues::*,
                  std::optional<CapacityBasis> RuleValues::*,
-                 std::optional<CapacityForm> RuleValues::*>;
+                 std::optional<CapacityForm> RuleValues::*, std::optional<TermAge> RuleValues::*,
+                 std::optional<YearsCount> RuleValues::*>;
 
 // Each scalar rule value: its dotted path (in the table and in `set`), its member and its kind,
 // in the order the table documents them. The one table reading, `set`, the sources of a limit and
@@ -118,6 +141,12 @@ inline constexpr RulePath kRulePaths[] = {
     {"capacity.basis", &RuleValues::capacity_basis, ValueKind::kBasis},
     {"capacity.ratio", &RuleValues::capacity_ratio, ValueKind::kShare},
     {"capacity.form", &RuleValues::capacity_form, ValueKind::kForm},
+    {"maturity_age.male", &RuleValues::maturity_age_male, ValueKind::kAge},
+    {"maturity_age.female", &RuleValues::maturity_age_female, ValueKind::kAge},
+    {"term_age", &RuleValues::term_age, ValueKind::kTermAge},
+    {"cap_per_year.amount", &RuleValues::cap_per_year_amount, ValueKind::kMoney},
+    {"cap_per_year.years", &RuleValues::cap_per_year_years, ValueKind::kYearsCount},
+    {"ceiling_amount", &RuleValues::ceiling_amount, ValueKind::kMoney},
 };
 
 // The entry of a path, or nullptr for a path that is no rule value.
@@ -133,7 +162,8 @@ bool HasRuleValue(const RuleValues& values, const RulePath& path);
 RuleValues Overlaid(RuleValues below, const RuleValues& above);
 
 // The paths the national block must give (not null): what the term, the bank test and the price
-// need everywhere.
+// need everywhere. A national block that gives both maturity ages may leave
+// maturity_after_retirement_years out.
 inline constexpr std::string_view kNationalRequired[] = {"unit",
                                                          "dti",
                                                          "debt_ratio",
@@ -159,6 +189,8 @@ struct Bonus {
   // amount stacking: one amount, or one per household kind; nullopt: null (unknown)
   std::optional<Fen> amount_single;
   std::optional<Fen> amount_family;
+  std::optional<Date> last_day{};    // the last day it applies (version 2)
+  std::optional<plan::Home> home{};  // the only home it applies to (version 2)
 };
 
 struct Source {
@@ -176,8 +208,12 @@ struct RuleBlock {
   std::vector<Source> sources;
 };
 
+// Whether a bonus applies to a loan starting on `start` for `home`.
+bool BonusApplies(const Bonus& bonus, Date start, plan::Home home);
+
 struct CityRule {
   Date effective;
+  std::optional<Date> last_day{};  // the last day it applies (version 2)
   RuleBlock block;
   std::vector<Bonus> bonuses;
 };
@@ -187,8 +223,16 @@ struct City {
   std::vector<CityRule> rules;  // ascending by effective date
 };
 
+// A national block of version 2's list, in force from its effective day.
+struct DatedNational {
+  Date effective;
+  RuleBlock block;
+};
+
 struct QuotaTable {
-  RuleBlock national;
+  RuleBlock national;  // the undated national block (version 1, or a version 2 object)
+  std::vector<DatedNational>
+      dated_national;           // or a version 2 list, ascending; then `national` is unused
   bool national_given = false;  // a layer above another may leave it out
   std::vector<City> cities;
   // What a buyer reads for a bonus tag (多子女家庭 for "multi_child"); a tag without one reads as
@@ -197,6 +241,9 @@ struct QuotaTable {
 
   const City* FindCity(std::string_view name) const;
   std::string CaptionOf(std::string_view tag) const;
+  // The national block in force on `start`: the undated one, or the latest dated one from on or
+  // before `start` (nullptr when `start` is before the first).
+  const RuleBlock* NationalOn(Date start) const;
 };
 
 // The table as read, or the first problem in it. A table without a national block is only a

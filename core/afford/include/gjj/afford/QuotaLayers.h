@@ -1,8 +1,8 @@
 // Where the quota table comes from, layered like the rate table: the table shipped with the
 // program, then the user's own file in the XDG data folder; a file named for one run (--quota)
 // replaces both. An upper layer's national block replaces the one below (a layer may leave it
-// out; the lowest must give it), and its cities replace the cities of the same name below (whole,
-// with their rule histories) or are added.
+// out; the lowest must give it), its cities replace the cities of the same name below (whole,
+// with their rule histories) or are added, and its captions replace those of the same tag.
 #pragma once
 
 #include <filesystem>
