@@ -351,7 +351,7 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   spread_->setText(QStringLiteral("0"));
   reprice_ = lpr_choices_->RepriceBox();
   reprice_->setObjectName(QStringLiteral("Reprice"));
-  // As the planner's part editor: the kind of rate, then its own fields beside it.
+  // As the planner's part editor: the kind of rate, then its own fields (under it here).
   commercial_model_ = Combo("CommercialRate", {});
   commercial_model_->addItem(QStringLiteral("固定利率"));
   commercial_model_->addItem(QStringLiteral("LPR 加点"));
