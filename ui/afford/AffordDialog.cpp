@@ -12,13 +12,16 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -92,6 +95,103 @@ QString Typable(std::int64_t hundredths) {
   while (text.endsWith(u'0')) text.chop(1);
   if (text.endsWith(u'.')) text.chop(1);
   return text;
+}
+
+// The commercial rate's kinds, in the order of their list (the planner's order).
+constexpr int kFixedModel = 0;
+constexpr int kLprModel = 1;
+
+// A fixed commercial rate typed as the household file's "fixed" holds it, "4.20" (percent).
+std::variant<plan::Rate, AffordError> FixedRateFromText(std::string_view text) {
+  if (!afford::ValueOk(afford::ValueKind::kPercent, text))
+    return AffordError{.rule = Rule::kValue, .kind = afford::ValueKind::kPercent};
+  return plan::Rate{*plan::ParseScaled(text, 4)};
+}
+
+// 规则值 as typed: path=value entries apart by spaces, commas, semicolons or new lines outside
+// brackets, braces and quotes, so a list or an amount per kind is one value
+// (dti=0.45, coefficients=[[0, "0.5"], [12, "1"]]). A path with a separator, "=" or a quote in
+// it (a bonus's tag from a user's table) is written as JSON text: "bonuses.绿色 建筑"=0.2.
+bool IsSetSeparator(QChar c) {
+  return c.isSpace() || c == u',' || c == u';' || c == u'，' || c == u'；';
+}
+
+// Just past the closing quote of the JSON string opening at `from`, or the text's end.
+qsizetype QuotedEnd(const QString& text, qsizetype from) {
+  for (qsizetype i = from + 1; i < text.size(); ++i) {
+    if (text[i] == u'\\')
+      ++i;
+    else if (text[i] == u'"')
+      return i + 1;
+  }
+  return text.size();
+}
+
+// The text of the JSON string `quoted`, or nullopt when it is not exactly one.
+std::optional<QString> Unquoted(const QString& quoted) {
+  const QJsonDocument doc = QJsonDocument::fromJson((u'[' + quoted + u']').toUtf8());
+  if (!doc.isArray() || doc.array().size() != 1 || !doc.array()[0].isString()) return std::nullopt;
+  return doc.array()[0].toString();
+}
+
+std::vector<std::pair<std::string, std::string>> SetEntries(const QString& text) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (true) {
+    while (i < n && IsSetSeparator(text[i])) ++i;
+    if (i >= n) break;
+    QString key;
+    if (text[i] == u'"') {
+      const qsizetype end = QuotedEnd(text, i);
+      key = text.mid(i, end - i);
+      key = Unquoted(key).value_or(key);
+      i = end;
+    } else {
+      const qsizetype start = i;
+      while (i < n && text[i] != u'=' && !IsSetSeparator(text[i])) ++i;
+      key = text.mid(start, i - start);
+    }
+    qsizetype at = i;
+    while (at < n && text[at].isSpace()) ++at;
+    QString value;  // none without "=": the path's value is then refused as empty
+    if (at < n && text[at] == u'=') {
+      i = at + 1;
+      while (i < n && text[i].isSpace()) ++i;
+      const qsizetype start = i;
+      int depth = 0;
+      while (i < n && (depth > 0 || !IsSetSeparator(text[i]))) {
+        if (text[i] == u'"') {
+          i = QuotedEnd(text, i);
+          continue;
+        }
+        if (text[i] == u'[' || text[i] == u'{')
+          ++depth;
+        else if ((text[i] == u']' || text[i] == u'}') && depth > 0)
+          --depth;
+        ++i;
+      }
+      value = text.mid(start, i - start);
+      // A value quoted as in a file ("0.45") is its text.
+      if (value.startsWith(u'"')) value = Unquoted(value).value_or(value);
+    }
+    entries.emplace_back(key.toStdString(), value.toStdString());
+  }
+  return entries;
+}
+
+// An entry as SetEntries reads it back.
+QString SetEntryText(const std::string& path, const std::string& value) {
+  QString key = QString::fromStdString(path);
+  const bool plain =
+      !key.isEmpty() && !key.startsWith(u'"') && std::none_of(key.begin(), key.end(), [](QChar c) {
+        return IsSetSeparator(c) || c == u'=' || !c.isPrint();
+      });
+  if (!plain) {
+    key = QString::fromUtf8(QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact));
+    key = key.mid(1, key.size() - 2);  // the string without the list's brackets
+  }
+  return key + u'=' + QString::fromStdString(value);
 }
 
 const QString kSizeKey = QStringLiteral("afford/size");
@@ -251,13 +351,53 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   spread_->setText(QStringLiteral("0"));
   reprice_ = lpr_choices_->RepriceBox();
   reprice_->setObjectName(QStringLiteral("Reprice"));
-  auto* lpr_row = new QHBoxLayout;
+  // As the planner's part editor: the kind of rate, then its own fields (under it here).
+  commercial_model_ = Combo("CommercialRate", {});
+  commercial_model_->addItem(QStringLiteral("固定利率"));
+  commercial_model_->addItem(QStringLiteral("LPR 加点"));
+  commercial_model_->setCurrentIndex(kLprModel);
+  fixed_ = Line("FixedRate", QStringLiteral("如 4.20"));
+  commercial_pages_ = new QStackedWidget(loan);
+  auto* fixed_page = new QWidget(commercial_pages_);
+  auto* fixed_row = new QHBoxLayout(fixed_page);
+  fixed_row->setContentsMargins(0, 0, 0, 0);
+  fixed_row->addWidget(RowLabel(QStringLiteral("年利率（%）：")), 0, Qt::AlignTop);
+  fixed_row->addWidget(AtField(fixed_, PathOf({"loan", "commercial", "fixed"})), 1, Qt::AlignTop);
+  auto* lpr_page = new QWidget(commercial_pages_);
+  auto* lpr_row = new QHBoxLayout(lpr_page);
+  lpr_row->setContentsMargins(0, 0, 0, 0);
   lpr_row->addWidget(AtField(lpr_, PathOf({"loan", "commercial", "lpr"})), 0, Qt::AlignTop);
   AddBeside(lpr_row, QStringLiteral("加点（基点）："),
             AtField(spread_, PathOf({"loan", "commercial", "spread_bp"})));
   lpr_row->addWidget(AtField(reprice_, PathOf({"loan", "commercial", "reprice"})), 0, Qt::AlignTop);
-  loan_form->addRow(RowLabel(QStringLiteral("商业贷款：")), lpr_row);
-  set_ = Line("Set", QStringLiteral("可不填；表中未知的规则值，如 capacity.ratio=0.4"));
+  // In the order of the list.
+  commercial_pages_->addWidget(fixed_page);
+  commercial_pages_->addWidget(lpr_page);
+  commercial_pages_->setCurrentIndex(kLprModel);
+  connect(commercial_model_, &QComboBox::currentIndexChanged, commercial_pages_,
+          &QStackedWidget::setCurrentIndex);
+  // The kind on a row of its own and its fields under it: the row is no wider than the others.
+  auto* commercial_row = new QHBoxLayout;
+  commercial_row->addWidget(AtField(commercial_model_, PathOf({"loan", "commercial"})), 0,
+                            Qt::AlignTop);
+  commercial_row->addStretch(1);
+  loan_form->addRow(RowLabel(QStringLiteral("商业贷款：")), commercial_row);
+  loan_form->addRow(QString(), commercial_pages_);
+  // A few lines, one entry a line as a household is shown; a list may wrap within its line.
+  set_ = new QPlainTextEdit(this);
+  set_->setObjectName(QStringLiteral("Set"));
+  set_->setPlaceholderText(
+      QStringLiteral("可不填；表中未知的规则值，一行一项，如 capacity.ratio=0.4"));
+  set_->setToolTip(QStringLiteral(
+      "每项写作 路径=值，一行一项（或以空格、逗号、分号分开）；列表和按人数的金额照家庭资料文件的"
+      "写法，如 coefficients=[[0, \"0.5\"], [12, \"1\"]]、"
+      "bonuses.green={\"single\": \"100000\", \"family\": \"200000\"}"));
+  set_->setTabChangesFocus(true);
+  // Four whole lines (QPlainTextEdit's first line sits a little lower than the margin says).
+  const QFontMetrics lines(set_->font());
+  set_->setFixedHeight(lines.lineSpacing() * 4 + lines.descent() + 2 * set_->frameWidth() +
+                       static_cast<int>(2 * set_->document()->documentMargin()));
+  connect(set_, &QPlainTextEdit::textChanged, this, [this] { AnswerOutdated(); });
   loan_form->addRow(RowLabel(QStringLiteral("规则值：")), AtField(set_, PathOf({"set"})));
   inputs->addWidget(loan);
   inputs->addStretch();
@@ -331,20 +471,23 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
   ReadQuotaTable();
   // What a screen reader says of each field: the caption beside it (a row's later fields have
   // their own small labels, which the form does not tie to them), and whose it is.
-  const std::pair<QWidget*, QString> spoken[] = {{city_, QStringLiteral("城市")},
-                                                 {home_, QStringLiteral("住房：首套或二套")},
-                                                 {debts_, QStringLiteral("其他月还款（元）")},
-                                                 {cash_, QStringLiteral("现金（元）")},
-                                                 {price_, QStringLiteral("房价（元）")},
-                                                 {area_, QStringLiteral("面积（平方米）")},
-                                                 {start_, QStringLiteral("放款日")},
-                                                 {months_, QStringLiteral("期限（月）")},
-                                                 {method_, QStringLiteral("还款方式")},
-                                                 {provident_, QStringLiteral("公积金利率")},
-                                                 {lpr_, QStringLiteral("商业贷款利率")},
-                                                 {spread_, QStringLiteral("商业贷款加点（基点）")},
-                                                 {reprice_, QStringLiteral("商业贷款重定价日")},
-                                                 {set_, QStringLiteral("规则值")}};
+  const std::pair<QWidget*, QString> spoken[] = {
+      {city_, QStringLiteral("城市")},
+      {home_, QStringLiteral("住房：首套或二套")},
+      {debts_, QStringLiteral("其他月还款（元）")},
+      {cash_, QStringLiteral("现金（元）")},
+      {price_, QStringLiteral("房价（元）")},
+      {area_, QStringLiteral("面积（平方米）")},
+      {start_, QStringLiteral("放款日")},
+      {months_, QStringLiteral("期限（月）")},
+      {method_, QStringLiteral("还款方式")},
+      {provident_, QStringLiteral("公积金利率")},
+      {commercial_model_, QStringLiteral("商业贷款利率：固定利率或 LPR 加点")},
+      {fixed_, QStringLiteral("商业贷款年利率（%）")},
+      {lpr_, QStringLiteral("商业贷款利率")},
+      {spread_, QStringLiteral("商业贷款加点（基点）")},
+      {reprice_, QStringLiteral("商业贷款重定价日")},
+      {set_, QStringLiteral("规则值")}};
   // A list box is named by its current item: what it is goes in its description.
   const auto say = [](QWidget* field, const QString& what) {
     if (qobject_cast<QComboBox*>(field) != nullptr)
@@ -484,7 +627,11 @@ void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
     box->setToolTip(QStringLiteral("规则中的标签：") + ShownName(tag));
     box->setAccessibleDescription(QStringLiteral("按城市规则申请的可贷额度加成"));
     bonuses_->layout()->addWidget(box);
-    connect(box, &QCheckBox::toggled, this, [this] { AnswerOutdated(); });
+    connect(box, &QCheckBox::toggled, this, [this, tag](bool on) {
+      if (on && std::find(claim_order_.begin(), claim_order_.end(), tag) == claim_order_.end())
+        claim_order_.push_back(tag);
+      AnswerOutdated();
+    });
     bonus_boxes_.push_back(box);
   };
   if (rule != nullptr)
@@ -545,6 +692,12 @@ std::variant<afford::Household, AffordError> AffordDialog::HouseholdFromFields()
     h.area = Typed<afford::Area>(area_, PathOf({"area"}), afford::AreaFromText, error);
   for (const QCheckBox* box : bonus_boxes_)
     if (box->isChecked()) h.bonuses.push_back(box->property("tag").toString().toStdString());
+  const auto claimed_at = [&](const std::string& tag) {
+    return std::find(claim_order_.begin(), claim_order_.end(), tag) - claim_order_.begin();
+  };
+  std::stable_sort(
+      h.bonuses.begin(), h.bonuses.end(),
+      [&](const std::string& a, const std::string& b) { return claimed_at(a) < claimed_at(b); });
   h.start = Typed<plan::Date>(start_, PathOf({"loan", "start"}), afford::StartFromText, error)
                 .value_or(h.start);
   if (filled(months_))
@@ -553,25 +706,24 @@ std::variant<afford::Household, AffordError> AffordDialog::HouseholdFromFields()
         [](std::string_view t) { return afford::MonthsFromText(t, Rule::kLoanMonths); }, error);
   h.method = method_->currentIndex() == 1 ? plan::Method::Principal : plan::Method::Installment;
   h.provident = kHomes[std::max(0, provident_->currentIndex())];
-  h.commercial =
-      lpr_choices_->Rate(Typed<std::int64_t>(spread_, PathOf({"loan", "commercial", "spread_bp"}),
-                                             afford::SpreadFromText, error)
-                             .value_or(0));
-  // "capacity.ratio=0.4 multiple=16", by spaces, commas or semicolons.
-  const QStringList pairs =
-      set_->text().split(QRegularExpression(QStringLiteral("[\\s,;，；]+")), Qt::SkipEmptyParts);
-  for (const QString& pair : pairs) {
-    const qsizetype eq = pair.indexOf(u'=');
-    const std::string key = (eq < 0 ? pair : pair.left(eq)).toStdString();
-    const std::string value = eq < 0 ? std::string() : pair.mid(eq + 1).toStdString();
+  if (commercial_model_->currentIndex() == kFixedModel)
+    h.commercial_fixed = Typed<plan::Rate>(fixed_, PathOf({"loan", "commercial", "fixed"}),
+                                           FixedRateFromText, error);
+  else
+    h.commercial =
+        lpr_choices_->Rate(Typed<std::int64_t>(spread_, PathOf({"loan", "commercial", "spread_bp"}),
+                                               afford::SpreadFromText, error)
+                               .value_or(0));
+  for (auto& [key, value] : SetEntries(set_->toPlainText())) {
     if (h.set.contains(key) && !error)
       error = AffordError{
           .rule = Rule::kDuplicateKey, .path = afford::Child(PathOf({"set"}), key), .text = key};
-    h.set.emplace(key, value);
+    h.set.emplace(std::move(key), std::move(value));
   }
   if (error) return *error;
   if (auto problem = afford::CheckHousehold(h)) return *problem;
-  return h;
+  // As its file gives it back: a list or an amount per kind in 规则值 in the file's own spacing.
+  return afford::ReadHouseholdFile(afford::WriteHouseholdFile(h));
 }
 
 void AffordDialog::ClearMessages() {
@@ -585,7 +737,12 @@ void AffordDialog::ShowError(const AffordError& error) {
   const DocPath input = afford::HouseholdInput(error.path);
   const auto at = std::find_if(fields_.begin(), fields_.end(),
                                [&](const FieldAt& f) { return f.path == input; });
-  const QString text = AffordWindowWording(BonusesByCaption(error, table_.get()));
+  QString text = AffordWindowWording(BonusesByCaption(error, table_.get()));
+  // A 规则值 entry's problem names the entry where its words do not (a list's item, a tag).
+  if (input == PathOf({"set"}) && error.path.steps.size() > 1 && error.rule != Rule::kSetValue &&
+      error.rule != Rule::kSetUnknown && error.rule != Rule::kDuplicateKey)
+    if (const auto* key = std::get_if<std::string>(&error.path.steps[1]))
+      text = QStringLiteral("规则值 %1：%2").arg(ShownName(*key), text);
   if (at == fields_.end()) {
     ShowPlannerMessage(*message_, this, text);
     return;
@@ -668,12 +825,15 @@ void AffordDialog::ShowHousehold(const afford::Household& h) {
   months_->setText(optional_text(h.months, [](int m) { return QString::number(m); }));
   method_->setCurrentIndex(h.method == plan::Method::Principal ? 1 : 0);
   provident_->setCurrentIndex(h.provident == plan::Home::Second ? 1 : 0);
+  commercial_model_->setCurrentIndex(h.commercial_fixed ? kFixedModel : kLprModel);
+  fixed_->setText(h.commercial_fixed ? QString::fromStdString(plan::RateText(*h.commercial_fixed))
+                                     : QString());
   lpr_choices_->Show(h.commercial);
   spread_->setText(Typable(h.commercial.spread_e4));
-  QStringList pairs;
-  for (const auto& [key, value] : h.set)
-    pairs << QString::fromStdString(key) + u'=' + QString::fromStdString(value);
-  set_->setText(pairs.join(u' '));
+  QStringList entries;
+  for (const auto& [key, value] : h.set) entries << SetEntryText(key, value);
+  set_->setPlainText(entries.join(u'\n'));
+  claim_order_ = h.bonuses;
   FillBonuses(&h.bonuses);
   AnswerOutdated();
 }

@@ -25,8 +25,10 @@ class QComboBox;
 class QHideEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QStackedWidget;
 class QTextBrowser;
 
 namespace gjj {
@@ -130,15 +132,22 @@ class AffordDialog : public QDialog {
   QLineEdit* area_ = nullptr;
   QWidget* bonuses_ = nullptr;
   std::vector<QCheckBox*> bonus_boxes_;
+  // The bonuses in the order they were claimed (a file's order, then as ticked): the household
+  // lists its claims so, whatever the order of the boxes.
+  std::vector<std::string> claim_order_;
   QLineEdit* start_ = nullptr;
   QLineEdit* months_ = nullptr;
   QComboBox* method_ = nullptr;
   QComboBox* provident_ = nullptr;
+  // The commercial part's rate: the LPR with a spread, or a fixed rate, each on its own page.
+  QComboBox* commercial_model_ = nullptr;
+  QStackedWidget* commercial_pages_ = nullptr;
+  QLineEdit* fixed_ = nullptr;
   LprChoices* lpr_choices_ = nullptr;  // the commercial part's tenor and repricing day
   QComboBox* lpr_ = nullptr;
   QLineEdit* spread_ = nullptr;
   QComboBox* reprice_ = nullptr;
-  QLineEdit* set_ = nullptr;
+  QPlainTextEdit* set_ = nullptr;
   QLabel* message_ = nullptr;
   QLabel* stale_note_ = nullptr;
   QTextBrowser* result_ = nullptr;

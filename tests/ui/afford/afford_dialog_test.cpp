@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -136,8 +137,18 @@ class AffordDialogTest : public ::testing::Test {
     if (!Compute()) return std::nullopt;
     return dialog_->household();
   }
-  void Type(const char* field, const char* text) {
-    Find<QLineEdit>(dialog_.get(), field)->setText(QString::fromUtf8(text));
+  // A field's text: a line, or the lines of 规则值.
+  void Type(const char* field, const char* text) { Type(field, QString::fromUtf8(text)); }
+  void Type(const char* field, const QString& text) {
+    if (auto* lines = dialog_->findChild<QPlainTextEdit*>(QString::fromLatin1(field)))
+      lines->setPlainText(text);
+    else
+      Find<QLineEdit>(dialog_.get(), field)->setText(text);
+  }
+  QString Typed(const char* field) {
+    if (auto* lines = dialog_->findChild<QPlainTextEdit*>(QString::fromLatin1(field)))
+      return lines->toPlainText();
+    return Find<QLineEdit>(dialog_.get(), field)->text();
   }
   // The one borrower of the simplest household that gets an answer.
   void TypeOne() {
@@ -152,6 +163,27 @@ class AffordDialogTest : public ::testing::Test {
       Type(field, text);
   }
   bool Compute() { return dialog_->Compute(); }
+  // gjj-cli afford's answer on the household file at `path`, with this test's tables.
+  nlohmann::json CliAnswer(const QString& path) {
+    const QString rates = dir_.filePath(QStringLiteral("rates.json"));
+    WriteText(rates, kRates);
+    QProcess cli;
+    cli.start(
+        QStringLiteral(GJJ_TEST_CLI_PATH),
+        {QStringLiteral("afford"), path, QStringLiteral("--quota"), QString::fromStdString(quota_),
+         QStringLiteral("--rates"), rates, QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    return nlohmann::json::parse(cli.readAllStandardOutput().toStdString(), nullptr, false);
+  }
+  // The household the file at `path` holds, by the core's reader.
+  static std::optional<afford::Household> FileHousehold(const QString& path) {
+    auto read = afford::ReadHouseholdFile(ReadText(path));
+    if (auto* h = std::get_if<afford::Household>(&read)) return *h;
+    ADD_FAILURE() << path.toStdString() << ": "
+                  << afford::FileWording(std::get<afford::AffordError>(read));
+    return std::nullopt;
+  }
   QString Message(const char* field) {
     auto* label = Find<QLabel>(dialog_.get(), field);
     return label->isHidden() ? QString() : label->text();
@@ -194,15 +226,27 @@ TEST_F(AffordDialogTest, ABadFieldIsSaidUnderItInTheWindowsWords) {
       {"LoanMonths", "400", "期限 400 个月超过上限 360 个月"},
       {"Set", "multiple=16 multiple=12", "规则值 “multiple” 填了两次"},
       {"Set", "dti=abc", "规则值 dti 须为 0 至 1 的比例文本，如 \"0.40\"（最多六位小数）"},
+      // An entry's problem names it, a list's item or an unclosed bracket too.
+      {"Set", "multiple=12 coefficients=[[0, \"1.5\"]]",
+       "规则值 coefficients：须为 [起始缴存月数 0..1200, 0 至 1 的系数文本]，如 [12, \"0.8\"]"},
+      {"Set", "coefficients=[[0, \"1\"] multiple=12", "规则值 coefficients：须为数组 […]"},
+      {"Set", "bonuses.green={\"single\": \"1\"}",
+       "规则值 bonuses.green 须为比例文本（按比例叠加，如 \"0.20\"）、金额文本（按金额叠加，如 "
+       "\"100000\"），或 {\"single\": 金额, \"family\": 金额}"},
+      {"Set", "\"bonuses.roof, green\"=abc",
+       "规则值 bonuses.roof, green 须为比例文本（按比例叠加，如 "
+       "\"0.20\"）、金额文本（按金额叠加，如 \"100000\"），或 {\"single\": 金额, \"family\": "
+       "金额}"},
+      {"Set", "capacity.ratio",
+       "规则值 capacity.ratio 须为 0 至 1 的比例文本，如 \"0.40\"（最多六位小数）"},
   };
   TypeOne();
   for (const Case& c : cases) {
-    auto* field = Find<QLineEdit>(dialog_.get(), c.field);
-    const QString before = field->text();
-    field->setText(QString::fromUtf8(c.text));
+    const QString before = Typed(c.field);
+    Type(c.field, c.text);
     EXPECT_FALSE(Compute()) << c.field;
     EXPECT_EQ(Message((std::string(c.field) + "Message").c_str()), QString::fromUtf8(c.words));
-    field->setText(before);
+    Type(c.field, before);
   }
   EXPECT_TRUE(Compute());
 }
@@ -332,9 +376,9 @@ QRect OnScreen(const QWidget* widget, const QWidget* window) {
 }
 
 bool IsControl(const QWidget* w) {
-  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-         qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
-         qobject_cast<const QTextBrowser*>(w);
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+         qobject_cast<const QLabel*>(w) || qobject_cast<const QTextBrowser*>(w);
 }
 
 // At the smallest size the window takes, and at a roomy one, with a long message under every
@@ -427,16 +471,8 @@ TEST_F(AffordDialogTest, AHouseholdSavedIsTheOneGjjCliAffordReads) {
   ASSERT_TRUE(std::holds_alternative<afford::Household>(read));
   EXPECT_EQ(std::get<afford::Household>(read), typed);
 
-  const QString rates = dir_.filePath(QStringLiteral("rates.json"));
-  WriteText(rates, kRates);
-  QProcess cli;
-  cli.start(QStringLiteral(GJJ_TEST_CLI_PATH),
-            {QStringLiteral("afford"), answer_path_, QStringLiteral("--quota"),
-             QString::fromStdString(quota_), QStringLiteral("--rates"), rates,
-             QStringLiteral("--format"), QStringLiteral("json")});
-  ASSERT_TRUE(cli.waitForFinished(30000));
-  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-  const auto json = nlohmann::json::parse(cli.readAllStandardOutput().toStdString());
+  const auto json = CliAnswer(answer_path_);
+  ASSERT_TRUE(json.is_object());
   const auto quota = json["quota"]["amount"].get<std::string>();
   const auto price = json["price"]["price"].get<std::string>();
   const QString answer = dialog_->AnswerText();
@@ -451,6 +487,182 @@ TEST_F(AffordDialogTest, AHouseholdSavedIsTheOneGjjCliAffordReads) {
   ASSERT_TRUE(dialog_->OpenHouseholdFile(answer_path_)) << Message("AffordMessage").toStdString();
   EXPECT_TRUE(dialog_->windowTitle().contains(QStringLiteral("家庭.json")));
   EXPECT_EQ(Computed(), typed);
+}
+
+// kQuota with a city whose bonuses are amounts, one of them unknown, and whose coefficients are
+// unknown: its answers ask for `coefficients` and `bonuses.green` in 规则值.
+std::string QuotaWithAmountCity() {
+  std::string quota = kQuota;
+  quota.insert(quota.rfind("]}"), R"(, {"name": "丁", "rules": [{"effective": "2024-01-01",
+      "cap": {"single": {"first": "500000", "second": "400000"}, "family": {"first": "800000", "second": "700000"}},
+      "bonuses": [{"tag": "green", "amount": null}, {"tag": "roof, green", "amount": "50000"}],
+      "stacking": "amount", "ceiling": null, "multiple": "10", "coefficients": null,
+      "capacity": {"basis": "base", "ratio": "0.40", "form": "annuity"}, "sources": []}]})");
+  return quota;
+}
+
+// A household file with a fixed commercial rate, or with coefficients and an amount per kind
+// (under a tag with a comma and a space in it) in `set`, opened and saved again reads back the
+// same, and 计算 gives gjj-cli afford's figures on the file: the fixed rate and every `set`
+// entry reach the answer, which is complete.
+TEST_F(AffordDialogTest, EveryValueOfAHouseholdFileKeepsThroughTheWindow) {
+  WriteQuota(QuotaWithAmountCity());
+  const std::string one =
+      R"("borrowers": [{"birth": "1990-05", "category": "male", "income": "30000", "base": "20000",
+                        "balance": "100000", "contribution_months": 60}], )";
+  const std::string two =
+      R"("borrowers": [{"birth": "1990-05", "category": "male", "income": "30000", "base": "20000",
+                        "balance": "100000", "contribution_months": 60},
+                       {"birth": "1992-11", "category": "female_cadre", "income": "12000",
+                        "base": "9000", "balance": "30000", "contribution_months": 14}], )";
+  const std::string head = R"({"format": "gjj-household", "version": 1, )";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::int64_t> fixed_e4;  // the fixed commercial rate, when there is one
+  };
+  const Case cases[] = {
+      {"fixed",
+       head + R"("city": "甲", "home": "first", )" + one +
+           R"("debts": "0", "cash": "900000", "price": "2600000", "area": "89.5",
+          "loan": {"start": "2024-06-20", "method": "installment", "provident": "first",
+                   "commercial": {"fixed": "4.2"}}})",
+       42'000},
+      {"set per kind",
+       head + R"("city": "丁", "home": "first", )" + two +
+           R"("debts": "1500", "cash": "900000", "bonuses": ["green"],
+          "loan": {"start": "2024-06-20", "method": "installment", "provident": "first",
+                   "commercial": {"lpr": "5y", "spread_bp": -30, "reprice": "january"}},
+          "set": {"coefficients": [[0, "0.5"], [12, "1"]], "dti": 0.45,
+                  "bonuses.green": {"single": "100000", "family": "200000"}}})",
+       std::nullopt},
+      {"fixed and set",
+       head + R"("city": "丁", "home": "first", )" + one +
+           R"("debts": "0", "cash": "600000", "price": "1500000", "area": "60",
+          "bonuses": ["roof, green", "green"],
+          "loan": {"start": "2024-06-20", "months": 240, "method": "principal", "provident": "first",
+                   "commercial": {"fixed": "3.1234"}},
+          "set": {"bonuses.green": "80000", "coefficients": [[0,"1"]],
+                  "bonuses.roof, green": {"family": "70000", "single": "60000"}}})",
+       31'234},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString in = dir_.filePath(QStringLiteral("in.json"));
+    const QString out = dir_.filePath(QStringLiteral("out.json"));
+    WriteText(in, c.text);
+    const auto file = FileHousehold(in);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->commercial_fixed.has_value(), c.fixed_e4.has_value());
+    ASSERT_TRUE(dialog_->OpenHouseholdFile(in)) << Message("AffordMessage").toStdString();
+    ASSERT_TRUE(dialog_->SaveHouseholdTo(out)) << Message("AffordMessage").toStdString();
+    EXPECT_EQ(FileHousehold(out), file) << ReadText(out);
+    ASSERT_TRUE(Compute()) << Message("AffordMessage").toStdString()
+                           << Message("SetMessage").toStdString();
+    EXPECT_EQ(dialog_->household(), file);
+
+    const auto json = CliAnswer(in);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_FALSE(json["quota"]["incomplete"].get<bool>());
+    const std::string rate = json["commercial_rate"].get<std::string>();
+    if (c.fixed_e4) {
+      EXPECT_EQ(rate, plan::RateText(plan::Rate{*c.fixed_e4}));
+    }
+    const QString answer = dialog_->AnswerText();
+    EXPECT_TRUE(
+        answer.contains(QStringLiteral("商业贷款利率 %1%").arg(QString::fromStdString(rate))))
+        << rate << "\n"
+        << answer.toStdString();
+    std::vector<std::string> figures{json["quota"]["amount"].get<std::string>()};
+    if (!json["price"].is_null())
+      figures.push_back(json["price"]["price"].get<std::string>());
+    else
+      figures.push_back(json["largest_commercial"].get<std::string>());
+    for (const std::string& figure : figures) {
+      const auto fen = plan::ParseScaled(figure, 2);
+      ASSERT_TRUE(fen) << figure;
+      EXPECT_TRUE(answer.contains(YuanText(*fen))) << figure << "\n" << answer.toStdString();
+    }
+  }
+}
+
+// 规则值 is typed as before (spaces, commas, semicolons, "path = value") and takes a list, an
+// amount per kind, a value quoted as a file quotes it and a path that needs quoting.
+TEST_F(AffordDialogTest, RuleValuesAreTypedAsPathEqualsValue) {
+  struct Case {
+    const char* typed;
+    std::map<std::string, std::string> set;
+  };
+  const Case cases[] = {
+      {"dti=0.45 unit=10000", {{"dti", "0.45"}, {"unit", "10000"}}},
+      {" capacity.ratio = 0.45，multiple=12；", {{"capacity.ratio", "0.45"}, {"multiple", "12"}}},
+      {R"(coefficients=[[0,"0.5"], [12, "1"]]; multiple="16")",
+       {{"coefficients", R"([[0, "0.5"], [12, "1"]])"}, {"multiple", "16"}}},
+      {R"(bonuses.green={"family": "200000", "single": "100000"},dti=0.5)",
+       {{"bonuses.green", R"({"single": "100000.00", "family": "200000.00"})"}, {"dti", "0.5"}}},
+      {"multiple=16\ncoefficients = [[0, \"0.5\"],\n  [12, \"1\"]]\n",
+       {{"multiple", "16"}, {"coefficients", R"([[0, "0.5"], [12, "1"]])"}}},
+      {R"("bonuses.roof, green"=0.2 "bonuses.a=\"b\""=100)",
+       {{"bonuses.roof, green", "0.2"}, {"bonuses.a=\"b\"", "100"}}},
+  };
+  TypeOne();
+  const QString path = dir_.filePath(QStringLiteral("set.json"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type("Set", c.typed);
+    ASSERT_TRUE(dialog_->SaveHouseholdTo(path)) << Message("SetMessage").toStdString();
+    const auto saved = FileHousehold(path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->set, c.set);
+    // Shown again from the file, the field gives the same entries.
+    ASSERT_TRUE(dialog_->OpenHouseholdFile(path));
+    ASSERT_TRUE(dialog_->SaveHouseholdTo(path)) << Message("SetMessage").toStdString();
+    EXPECT_EQ(FileHousehold(path), saved) << Typed("Set").toStdString();
+  }
+}
+
+// A bad fixed rate is said at its field in the household file's words, typed or in a file, and
+// loses nothing: 保存… writes nothing, 打开… leaves the fields, and the LPR fields are kept for
+// a switch back.
+TEST_F(AffordDialogTest, ABadFixedRateIsSaidAtItsFieldAndLosesNothing) {
+  TypeAll();
+  const auto lpr = Computed();
+  ASSERT_TRUE(lpr);
+  const QString percent_words =
+      AffordWindowWording({.rule = afford::Rule::kValue, .kind = afford::ValueKind::kPercent});
+  auto* model = Find<QComboBox>(dialog_.get(), "CommercialRate");
+  model->setCurrentIndex(model->findText(QStringLiteral("固定利率")));
+  const QString kept = dir_.filePath(QStringLiteral("kept.json"));
+  WriteText(kept, "old");
+  for (const char* bad : {"", "abc", "-1", "100.5", "4.20001", "1e2"}) {
+    SCOPED_TRACE(bad);
+    Type("FixedRate", bad);
+    EXPECT_FALSE(Compute());
+    EXPECT_EQ(Message("FixedRateMessage"), percent_words);
+    EXPECT_FALSE(dialog_->SaveHouseholdTo(kept));
+    EXPECT_EQ(ReadText(kept), "old");
+  }
+  Type("FixedRate", "4.1");
+  auto fixed = Computed();
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->commercial_fixed, plan::Rate{41'000});
+  EXPECT_TRUE(Message("FixedRateMessage").isEmpty());
+  afford::Household expected = *lpr;
+  expected.commercial = {};
+  expected.commercial_fixed = plan::Rate{41'000};
+  EXPECT_EQ(fixed, expected);
+
+  std::string file = kHousehold;
+  const std::string lpr_form = R"({"lpr": "1y", "spread_bp": -45.5, "reprice": "anniversary"})";
+  file.replace(file.find(lpr_form), lpr_form.size(), R"({"fixed": "100.01"})");
+  WriteText(kept, file);
+  EXPECT_FALSE(dialog_->OpenHouseholdFile(kept));
+  EXPECT_TRUE(Message("AffordMessage").contains(QStringLiteral("loan.commercial.fixed")))
+      << Message("AffordMessage").toStdString();
+  EXPECT_TRUE(Message("AffordMessage").contains(percent_words));
+  EXPECT_EQ(Computed(), expected);
+  model->setCurrentIndex(model->findText(QStringLiteral("LPR 加点")));
+  EXPECT_EQ(Computed(), lpr);
 }
 
 // A file that cannot be read, is no household, or names a city the table lacks is refused with

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -51,6 +52,8 @@ std::optional<QAccessible::Role> ExpectedRole(const QWidget* w) {
   if (qobject_cast<const QLineEdit*>(w)) return QAccessible::EditableText;
   // A text that can only be read is said as text, one that can be edited as a field.
   if (const auto* text = qobject_cast<const QTextEdit*>(w))
+    return text->isReadOnly() ? QAccessible::StaticText : QAccessible::EditableText;
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(w))
     return text->isReadOnly() ? QAccessible::StaticText : QAccessible::EditableText;
   if (qobject_cast<const QAbstractSpinBox*>(w)) return QAccessible::SpinBox;
   if (qobject_cast<const QTabBar*>(w)) return QAccessible::PageTabList;
