@@ -468,6 +468,7 @@ AffordDialog::AffordDialog(std::function<AffordRates()> rates, std::vector<DataL
             FillBonuses();
           }));
   connect(start_, &QLineEdit::editingFinished, this, GuardedSlot([this] { FillBonuses(); }));
+  connect(home_, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { FillBonuses(); }));
   ReadQuotaTable();
   // What a screen reader says of each field: the caption beside it (a row's later fields have
   // their own small labels, which the form does not tie to them), and whose it is.
@@ -616,8 +617,9 @@ void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
   const afford::City* city = table_ && city_->currentData().isValid()
                                  ? table_->FindCity(city_->currentData().toString().toStdString())
                                  : nullptr;
-  const afford::CityRule* rule =
-      city ? RuleOn(*city, plan::ParseDate(start_->text().trimmed().toStdString())) : nullptr;
+  const std::optional<plan::Date> start = plan::ParseDate(start_->text().trimmed().toStdString());
+  const afford::CityRule* rule = city ? RuleOn(*city, start) : nullptr;
+  const plan::Home home = home_->currentIndex() == 1 ? plan::Home::Second : plan::Home::First;
   const auto add = [&](const std::string& tag, const QString& caption) {
     auto* box = new QCheckBox(caption, bonuses_);
     box->setObjectName(QStringLiteral("Bonus_") + QString::fromStdString(tag));
@@ -635,7 +637,21 @@ void AffordDialog::FillBonuses(const std::vector<std::string>* claimed) {
     bonus_boxes_.push_back(box);
   };
   if (rule != nullptr)
-    for (const afford::Bonus& bonus : rule->bonuses) add(bonus.tag, BonusCaption(*table_, bonus));
+    for (const afford::Bonus& bonus : rule->bonuses) {
+      // A bonus that has ended or is for the other home is shown, greyed, with why; a claim of
+      // it stays tickable off, and 计算 says why it is refused.
+      const bool applies = !start || afford::BonusApplies(bonus, *start, home);
+      QString why;
+      if (!applies && bonus.last_day && *start > *bonus.last_day)
+        why = QStringLiteral("（已于 %1 结束）")
+                  .arg(QString::fromStdString(plan::DateText(*bonus.last_day)));
+      else if (!applies && bonus.home)
+        why = *bonus.home == plan::Home::Second ? QStringLiteral("（仅二套）")
+                                                : QStringLiteral("（仅首套）");
+      add(bonus.tag, BonusCaption(*table_, bonus) + why);
+      QCheckBox* box = bonus_boxes_.back();
+      box->setEnabled(applies || box->isChecked());
+    }
   // A file's claim the rule does not offer stays until it is unticked, for 计算 to say so.
   for (const std::string& tag : unoffered)
     if (table_ && std::none_of(bonus_boxes_.begin(), bonus_boxes_.end(), [&](const QCheckBox* box) {

@@ -340,6 +340,34 @@ TEST_F(AffordDialogTest, BonusBoxesShowTheirCaptionsAndAClaimTheRuleLacksStays) 
   EXPECT_EQ(Message("BonusesMessage"), QStringLiteral("放款日适用的城市规则没有加成 “green”"));
 }
 
+// A bonus that has ended on the start, or is for the other home, is shown greyed with why.
+TEST_F(AffordDialogTest, ABonusThatDoesNotApplyIsGreyedWithWhy) {
+  std::string table = kQuota;
+  table.replace(table.find(R"("version": 1)"), 12, R"("version": 2)");
+  const std::string one = R"([{"tag": "multi_child", "percent": "0.50"}])";
+  table.replace(table.find(one), one.size(),
+                R"([{"tag": "multi_child", "percent": "0.50", "last_day": "2024-06-30"},
+                    {"tag": "green", "percent": "0.10", "home": "second"}])");
+  WriteQuota(table);
+  dialog_ = NewDialog();
+  TypeOne();  // starts 2024-06-20
+  auto* home = Find<QComboBox>(dialog_.get(), "Home");
+  const auto box = [&](const char* name) { return Find<QCheckBox>(dialog_.get(), name); };
+  home->setCurrentIndex(1);
+  EXPECT_TRUE(box("Bonus_multi_child")->isEnabled());
+  EXPECT_TRUE(box("Bonus_green")->isEnabled());
+  home->setCurrentIndex(0);
+  EXPECT_TRUE(box("Bonus_multi_child")->isEnabled());
+  EXPECT_FALSE(box("Bonus_green")->isEnabled());
+  EXPECT_TRUE(box("Bonus_green")->text().endsWith(QStringLiteral("（仅二套）")));
+  Type("Start", "2024-07-01");
+  home->setCurrentIndex(1);
+  EXPECT_FALSE(box("Bonus_multi_child")->isEnabled());
+  EXPECT_TRUE(
+      box("Bonus_multi_child")->text().endsWith(QStringLiteral("（已于 2024-06-30 结束）")));
+  EXPECT_TRUE(box("Bonus_green")->isEnabled());
+}
+
 TEST(AffordWindowWording, ABonusReadsAsItsCaptionAndWhatItAdds) {
   afford::QuotaTable table;
   table.captions = {{"multi_child", "多子女家庭"}, {"green", "绿色建筑"}};
