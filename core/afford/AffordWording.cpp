@@ -32,10 +32,10 @@ std::string LimitName(LimitKind kind) {
 namespace {
 
 // How the claimed bonuses stacked: "（比例相加，共 +50.00%）".
-std::string StackedText(const CapBasis& b) {
+std::string StackedText(const CapBasis& b, std::string (*money)(Fen)) {
   switch (*b.stacked) {
     case Stacking::kAmount:
-      return "（定额相加，共 +" + plan::FenText(b.amount) + " 元）";
+      return "（定额相加，共 +" + money(b.amount) + " 元）";
     case Stacking::kAdditive:
       return "（比例相加，共 +" + plan::FenText(b.additive / 100) + "%）";
     case Stacking::kMultiplicative:
@@ -46,42 +46,42 @@ std::string StackedText(const CapBasis& b) {
 
 }  // namespace
 
-std::string BasisText(const Limit& limit) {
+std::string BasisText(const Limit& limit, std::string (*money)(Fen)) {
   return std::visit(
       plan::Overloaded{
           [](std::monostate) { return std::string(); },
-          [](const CapBasis& b) {
+          [money](const CapBasis& b) {
             std::string text = std::string(b.family ? "两人" : "一人") + "缴存、" +
                                (b.home == plan::Home::First ? "首套" : "二套") + "上限";
             if (!b.tags.empty()) {
               text += "，加成 ";
               for (std::size_t i = 0; i < b.tags.size(); ++i)
                 text += (i ? "、" : "") + (i < b.captions.size() ? b.captions[i] : b.tags[i]);
-              if (b.stacked) text += StackedText(b);
+              if (b.stacked) text += StackedText(b, money);
             }
             if (b.per_year)
-              text += "；按缴存整年数 " + std::to_string(b.years) + " 年 × " +
-                      plan::FenText(*b.per_year) + " = " + plan::FenText(b.per_year_cap) + " 封顶";
+              text += "；按缴存整年数 " + std::to_string(b.years) + " 年 × " + money(*b.per_year) +
+                      " = " + money(b.per_year_cap) + " 封顶";
             return text;
           },
-          [](const PriceBasis& b) {
-            return plan::FenText(b.price) + " × (1 − " + b.dp_provident.text + ")";
+          [money](const PriceBasis& b) {
+            return money(b.price) + " × (1 − " + b.dp_provident.text + ")";
           },
-          [](const CapacityWorking& c) {
+          [money](const CapacityWorking& c) {
             std::string text =
                 std::string(c.basis == CapacityBasis::kIncome ? "月收入" : "缴存基数") + "合计 " +
-                plan::FenText(c.sum) + " × " + c.ratio + " − 其他月还款 " + plan::FenText(c.debts) +
-                " = 每月 " + plan::FenText(c.monthly) + "，";
+                money(c.sum) + " × " + c.ratio + " − 其他月还款 " + money(c.debts) + " = 每月 " +
+                money(c.monthly) + "，";
             if (c.form == CapacityForm::kLinear)
               return text + "× " + std::to_string(c.months) + " 个月";
             return text + "按公积金利率 " + plan::RateText(c.rate) + "% 、" +
                    std::to_string(c.months) + " 个月可贷的金额";
           },
-          [](const std::vector<BalanceTerm>& terms) {
+          [money](const std::vector<BalanceTerm>& terms) {
             std::string text;
             for (const BalanceTerm& t : terms)
-              text += (text.empty() ? "" : " + ") + plan::FenText(t.balance) + " × " + t.multiple +
-                      " × " + plan::FenText(t.coefficient / 10'000);
+              text += (text.empty() ? "" : " + ") + money(t.balance) + " × " + t.multiple + " × " +
+                      plan::FenText(t.coefficient / 10'000);
             return text;
           }},
       limit.basis);

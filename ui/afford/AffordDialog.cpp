@@ -33,6 +33,7 @@
 #include "DialogFolders.h"
 #include "ErrorReport.h"
 #include "FileDialogs.h"
+#include "GroupedFen.h"
 #include "LprChoices.h"
 #include "PlanNames.h"
 #include "PlannerStyle.h"
@@ -999,10 +1000,9 @@ AnswerWords WordsOf(const afford::Household& household, const afford::Answer& a,
   if (const std::string age = afford::RuleAgeText(a.rule, PlanDate(today)); !age.empty())
     w.rule += QStringLiteral("，") + words(age);
   w.rule += QStringLiteral("。") + words(afford::kEstimateNote);
-  w.terms << QStringLiteral("期限上限：%1 个月（退休年龄 %2，放款时 %3）")
+  w.terms << QStringLiteral("期限上限：%1 个月（%2）")
                  .arg(a.term_limit)
-                 .arg(words(afford::MonthsText(a.retirement_months)),
-                      words(afford::MonthsText(a.age_months)))
+                 .arg(words(afford::TermBasisText(a)))
           << QStringLiteral("贷款期限 %1 个月；公积金利率 %2%，商业贷款利率 %3%")
                  .arg(a.months)
                  .arg(words(plan::RateText(a.provident_rate)),
@@ -1010,7 +1010,8 @@ AnswerWords WordsOf(const afford::Household& household, const afford::Answer& a,
   for (const afford::Limit& l : a.quota.limits) {
     LimitWords limit{words(afford::LimitName(l.kind)),
                      l.value ? YuanText(*l.value) : words(afford::kUnknownWords), l.binding,
-                     words(afford::BasisText(l))};
+                     words(afford::BasisText(
+                         l, [](plan::Fen fen) { return GroupedFenText(fen).toStdString(); }))};
     QStringList missing;
     for (const std::string& m : l.missing) missing << words(m);
     if (!missing.isEmpty())

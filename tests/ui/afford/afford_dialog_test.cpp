@@ -471,13 +471,16 @@ TEST_F(AffordDialogTest, TheAnswerIsCopiedAsWordsWithGroupedMoney) {
   copy->click();
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_EQ(copied, dialog_->AnswerText());
-  // 甲's single first-home cap binds; the balance limit is 100,000 × 16.
-  for (const char* line : {"公积金可贷额度：600,000.00 元", "受限于：城市上限",
-                           "城市上限：600,000.00 元  ← 最低", "账户余额倍数：1,600,000.00 元"})
+  // 甲's single first-home cap binds; the balance limit is 100,000 × 16, worded with its
+  // working; the term limit with the age it runs to.
+  for (const char* line :
+       {"公积金可贷额度：600,000.00 元", "受限于：城市上限", "城市上限：600,000.00 元  ← 最低",
+        "账户余额倍数：1,600,000.00 元", "100,000.00 × 16 × 1.00", "到期年龄 68 年 0 个月"})
     EXPECT_TRUE(copied.contains(QString::fromUtf8(line))) << line << "\n" << copied.toStdString();
   const QString shown = Find<QTextBrowser>(dialog_.get(), "AffordResult")->toPlainText();
   EXPECT_TRUE(shown.contains(QStringLiteral("600,000.00 元"))) << shown.toStdString();
   EXPECT_FALSE(shown.contains(QStringLiteral("600000.00"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("100000.00"))) << shown.toStdString();
   Type("Income1", "31000");
   SendKey(Find<QLineEdit>(dialog_.get(), "Income1"), Qt::Key_Backspace);
   EXPECT_FALSE(copy->isEnabled());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gjj/afford/Afford.h"
+#include "gjj/plan/PlanText.h"
 
 namespace gjj::afford {
 
@@ -24,8 +25,8 @@ inline constexpr const char* kNextStepWords = "再高 1000 元即受限于：";
 // "城市上限".
 std::string LimitName(LimitKind kind);
 // How a limit was computed: "一人缴存、首套上限，加成 multi_child（比例相加，共 +50.00%）",
-// "86000.50 × 16 × 1.00"; "" when it was not.
-std::string BasisText(const Limit& limit);
+// "86000.50 × 16 × 1.00"; "" when it was not. Money is written by `money` (a window groups it).
+std::string BasisText(const Limit& limit, std::string (*money)(Fen) = plan::FenText);
 // What the term limit stands on: "退休年龄 63 年 0 个月，到期年龄 68 年 0 个月，放款时 36 年 8
 // 个月", "贷款到期年龄 68 岁，放款时 …", the borrower named when it is not the main one.
 std::string TermBasisText(const Answer& answer);
