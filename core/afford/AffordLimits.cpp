@@ -6,7 +6,13 @@ namespace detail {
 namespace {
 
 std::string BonusPath(std::string_view tag) {
-  return "bonuses." + std::string(tag);
+  return std::string(kBonusPathPrefix) + std::string(tag);
+}
+
+// The rule's own value of a bonus, of the kind it gives (a percent or an amount).
+std::optional<std::int64_t> OwnValue(const Bonus& bonus, bool family) {
+  if (!bonus.by_amount) return bonus.percent;
+  return family ? bonus.amount_family : bonus.amount_single;
 }
 
 // A claimed bonus's value: the household's `set` over the rule's.
@@ -15,8 +21,7 @@ std::optional<std::int64_t> BonusValue(const Household& household, const Bonus& 
   if (const auto it = household.set.find(BonusPath(bonus.tag)); it != household.set.end())
     return BonusFromText(it->second, stacking, family);
   if (bonus.by_amount != (stacking == Stacking::kAmount)) return std::nullopt;
-  if (!bonus.by_amount) return bonus.percent;
-  return family ? bonus.amount_family : bonus.amount_single;
+  return OwnValue(bonus, family);
 }
 
 // The cap with the claimed bonuses (nullopt: unknown, the paths to enter added to `limit`).
@@ -39,8 +44,7 @@ std::optional<Fen> CapWithBonuses(const Household& household, std::optional<Fen>
     std::optional<std::int64_t> value =
         stacking ? BonusValue(household, *b, *stacking, family) : std::nullopt;
     if (stacking && !value) limit.missing.push_back(BonusPath(b->tag));
-    if (!stacking && !household.set.contains(BonusPath(b->tag)) &&
-        !(b->by_amount ? (family ? b->amount_family : b->amount_single) : b->percent))
+    if (!stacking && !household.set.contains(BonusPath(b->tag)) && !OwnValue(*b, family))
       limit.missing.push_back(BonusPath(b->tag));
     values.push_back(value.value_or(0));
   }
