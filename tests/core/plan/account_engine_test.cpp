@@ -552,6 +552,24 @@ TEST(AccountInterest, ARateChangeInsideTheYear) {
   ExpectModel(plan, r, rates);
 }
 
+// An offset's `from` earlier than an account's first day is taken as the latest first day: the
+// spouse's account opens on 1 May 2027, so 月冲 starts with the 15 May payment, though `from`
+// says 1 February.
+TEST(AccountMonthly, AnEarlierFromIsTakenAsTheLatestOn) {
+  Plan plan = ZeroRateLoan("2027-01-15", 6);
+  plan.parts[0].kind = PartKind::Provident;
+  Account spouse = MakeAccount("配偶", Y(10000), 0, 0, 0, 1);
+  spouse.on = Day("2027-05-01");
+  plan.accounts = {MakeAccount("借款人", Y(10000), 0, 0, 0, 1), spouse};
+  plan.offset = MonthlyOffset{MonthlyMode::Partial, 0, OffsetParts::Provident, Day("2027-02-01")};
+  const PlanResult r = RunPlan(plan, Rates());
+  ASSERT_TRUE(r.accounts);
+  // Due dates 15 February … 15 July 2027: nothing paid before 15 May, 1,000.00 from then on.
+  const std::vector<Fen> paid = {0, 0, 0, Y(1000), Y(1000), Y(1000)};
+  for (std::size_t i = 0; i < paid.size(); ++i) EXPECT_EQ(r.accounts->rows[i].paid, paid[i]) << i;
+  ExpectModel(plan, r);
+}
+
 TEST(AccountPlans, APlanWithoutAccountsHasNoAccountFigures) {
   Plan plan = ZeroRateLoan("2027-01-15", 6);
   EXPECT_FALSE(RunPlan(plan, Rates()).accounts.has_value());
