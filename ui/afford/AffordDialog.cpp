@@ -202,8 +202,9 @@ const QString kFileFilter = QStringLiteral("家庭资料 (*.json);;所有文件 
 // A caption as tall as the field it names, for the top of its row: a message under the field
 // makes the row taller, and the caption stays level with the field.
 QLabel* RowLabel(const QString& text) {
+  static const int field_height = QLineEdit().sizeHint().height();  // one field, measured once
   auto* label = new QLabel(text);
-  label->setMinimumHeight(QLineEdit().sizeHint().height());
+  label->setMinimumHeight(field_height);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }
